@@ -1,0 +1,135 @@
+#include "api.h"
+
+#include "core/log.h"
+
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+// Replies whose error is only the HTTP status: the service answered, the body is decoded.
+bool answeredByService(const QNetworkReply &reply) {
+    const auto error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    const bool contentError = error >= QNetworkReply::ContentAccessDenied &&
+                              error <= QNetworkReply::UnknownContentError;
+    const bool serverError = error >= QNetworkReply::InternalServerError &&
+                             error <= QNetworkReply::UnknownServerError;
+    return contentError || serverError;
+}
+
+// form-data names are quoted; a quote or line break inside one would end the header early.
+QByteArray quoted(const QString &name) {
+    QByteArray utf8 = name.toUtf8();
+    utf8.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + utf8 + '"';
+}
+
+} // namespace
+
+Api::Api(QNetworkAccessManager &client, QString base) : m_client(client), m_base(std::move(base)) {}
+
+QString Api::abs(const QString &path) const {
+    if (path.isEmpty() || path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://")))
+        return path;
+    if (path.startsWith(QLatin1Char('/')))
+        return m_base + path;
+    return m_base + QLatin1Char('/') + path;
+}
+
+QUrl Api::_uri(const QString &path) const {
+    QUrl url(abs(path));
+    // Parameters without a value are dropped; when none has a value the address stays as it is.
+    QStringList kept;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+        if (!value.isEmpty())
+            kept << key + QLatin1Char('=') + value;
+    }
+    if (!kept.isEmpty())
+        url.setQuery(kept.join(QLatin1Char('&')));
+    return url;
+}
+
+QNetworkRequest Api::_request(const QString &path) const {
+    QNetworkRequest request(_uri(path));
+    // The common headers, made fresh for each request.
+    request.setRawHeader("Accept", "application/json");
+    if (m_token)
+        request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+    return request;
+}
+
+QCoro::Task<Json> Api::get(QString path) {
+    QNetworkReply *reply = m_client.get(_request(path));
+    co_return co_await _finish(reply);
+}
+
+QCoro::Task<Json> Api::postJson(QString path, Json body) {
+    QNetworkRequest request = _request(path);
+    request.setRawHeader("Content-Type", "application/json");
+    const std::string text = body.dump();
+    QNetworkReply *reply = m_client.post(request, QByteArray::fromStdString(text));
+    co_return co_await _finish(reply);
+}
+
+QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files) {
+    auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name));
+        part.setBody(value.toUtf8());
+        form->append(part);
+    }
+    for (const auto &[name, file] : files) {
+        auto device = new QFile(file.path, form.get());
+        if (!device->open(QIODevice::ReadOnly))
+            throw TransportError("cannot read the upload file: " + device->errorString().toStdString());
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quoted(name) + "; filename=" + quoted(file.filename));
+        part.setRawHeader("Content-Type", "application/octet-stream");
+        part.setBodyDevice(device); // streamed: the multipart device reads the file as it sends
+        form->append(part);
+    }
+    QNetworkReply *reply = m_client.post(_request(path), form.get());
+    form.release()->setParent(reply);
+    co_return co_await _finish(reply);
+}
+
+QCoro::Task<Json> Api::_finish(QNetworkReply *reply) {
+    // Replies are released with deleteLater(): the awaiter resumes inside finished().
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !answeredByService(*reply)) {
+        qCInfo(lcApi) << "no answer from" << reply->url().path() << reply->error();
+        throw TransportError(reply->errorString().toStdString());
+    }
+    co_return _decode(status.toInt(), reply->readAll());
+}
+
+Json Api::_decode(int status, const QByteArray &body) {
+    // Anything that is not a JSON object counts as an empty record.
+    Json record = parseObject(body).value_or(Json::object());
+    if (status < 400)
+        return record;
+    std::optional<QString> message;
+    for (const char *name : {"error", "detail"}) {
+        if (const Json *value = member(record, name); value && !value->is_null()) {
+            message = textForm(*value);
+            break;
+        }
+    }
+    if (!message)
+        message = QStringLiteral("Something went wrong (%1).").arg(status);
+    const Json *code = member(record, "code");
+    throw ApiException(status, *message, code ? textForm(*code) : std::nullopt);
+}

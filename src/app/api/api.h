@@ -1,0 +1,57 @@
+// The only client of the delivery service: addresses, common headers, JSON and multipart
+// requests, and every reply turned into a JSON record or an ApiException.
+#pragma once
+
+#include "api_exception.h"
+#include "core/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// One file part of an upload: the name sent with it and the file whose bytes are streamed.
+struct UploadFile {
+    QString filename;
+    QString path;
+};
+
+using FormFields = QList<std::pair<QString, QString>>;     // in the order they are sent
+using FormFiles = QList<std::pair<QString, UploadFile>>;   // field name, file
+
+class Api {
+public:
+    // `client` lives for the whole run; `base` is the service origin without a trailing slash.
+    Api(QNetworkAccessManager &client, QString base);
+
+    const QString &base() const { return m_base; }
+
+    // The bearer token of the signed-in partner. Only the session sets it.
+    const std::optional<QString> &token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+
+    // Full address of a service path; empty and absolute http(s) addresses are kept as they are.
+    QString abs(const QString &path) const;
+
+    QCoro::Task<Json> get(QString path);
+    QCoro::Task<Json> postJson(QString path, Json body);
+    // Multipart form POST; each file is streamed from disk, never read whole.
+    QCoro::Task<Json> upload(QString path, FormFields fields, FormFiles files);
+
+private:
+    QUrl _uri(const QString &path) const;
+    QNetworkRequest _request(const QString &path) const;
+    static QCoro::Task<Json> _finish(QNetworkReply *reply);
+    static Json _decode(int status, const QByteArray &body);
+
+    QNetworkAccessManager &m_client;
+    QString m_base;
+    std::optional<QString> m_token;
+};

@@ -1,0 +1,21 @@
+// The long-lived objects of one run, made by start-up and handed to every screen through the
+// root. Nothing below the root makes its own.
+#pragma once
+
+class Api;
+class Jobs;
+class Navigator;
+class PodQueue;
+class Session;
+struct Platform;
+struct VelkSignals;
+
+struct AppContext {
+    Platform &platform;
+    Api &api;
+    Session &session;
+    Jobs &jobs;
+    PodQueue &queue;
+    VelkSignals &velk;
+    Navigator &navigator;
+};

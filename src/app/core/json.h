@@ -1,0 +1,50 @@
+// JSON records as the service sends them: member order kept, read leniently.
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+using Json = nlohmann::ordered_json;
+
+inline std::string toStd(const QString &text) { return text.toStdString(); }
+inline QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+
+// A JSON value in its text form: a string as it is, null as nothing, anything else as JSON text.
+inline std::optional<QString> textForm(const Json &value) {
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        return fromStd(value.get_ref<const std::string &>());
+    return fromStd(value.dump());
+}
+
+// The member `name` of a record, or nullptr when the record is not an object or lacks it.
+inline const Json *member(const Json &record, const char *name) {
+    if (!record.is_object())
+        return nullptr;
+    const auto it = record.find(name);
+    return it == record.end() ? nullptr : &*it;
+}
+
+// A flag counts as set only when its value is the boolean true.
+inline bool flag(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+// The text form of a member; empty when missing or null.
+inline QString text(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value ? textForm(*value).value_or(QString()) : QString();
+}
+
+// Parses a JSON object; nothing when the text is not JSON or not an object.
+inline std::optional<Json> parseObject(const QByteArray &utf8) {
+    Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        return std::nullopt;
+    return value;
+}

@@ -1,0 +1,107 @@
+#include "main.h"
+
+#include "core/build_settings.h"
+#include "core/log.h"
+#include "i18n/catalog_translator.h"
+#include "i18n/i18n.h"
+#include "link/velk_hookup.h"
+#include "platform/platform_error.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSslConfiguration>
+
+namespace {
+
+// A local HTTPS origin (the stand-in service) signs with its own development CA; a build made
+// for it carries that certificate. Every other certificate is checked as usual.
+void trustBuiltInCa() {
+    QFile pem(QStringLiteral(":/certs/extra_ca.pem"));
+    if (!pem.open(QIODevice::ReadOnly))
+        return;
+    const auto certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *window) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Delivery/Root.qml")));
+    if (!component.isReady()) // creating from a component that is not ready crashes in Qt 6.4
+        throw PlatformError("cannot make the root view: " + component.errorString().toStdString());
+    QObject *made = component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+        delete made;
+        throw PlatformError("cannot make the root view: " + component.errorString().toStdString());
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    if (window) {
+        item->setParentItem(window->contentItem());
+        item->setSize(window->contentItem()->size());
+        QObject::connect(window->contentItem(), &QQuickItem::widthChanged, item,
+                         [item, window] { item->setWidth(window->contentItem()->width()); });
+        QObject::connect(window->contentItem(), &QQuickItem::heightChanged, item,
+                         [item, window] { item->setHeight(window->contentItem()->height()); });
+        window->setTitle(app.title());
+        QObject::connect(&app, &DeliveryApp::titleChanged, window, [window, &app] { window->setTitle(app.title()); });
+    }
+    return item;
+}
+
+} // namespace
+
+QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
+
+AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
+    : QObject(parent), platform(std::move(p)), api(http, origin),
+      session(api, *platform.prefs, *platform.secrets) {}
+
+AppRuntime::~AppRuntime() {
+    navigator.closeAll();
+    delete rootItem;
+}
+
+AppContext AppRuntime::context() { return {platform, api, session, jobs, queue, velk, navigator}; }
+
+QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
+                                   QString origin) {
+    // 1. The UI binding: QML finds the application's modules, and qsTr() goes through t().
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QCoreApplication::installTranslator(new CatalogTranslator(&engine));
+
+    // 2. The catalogue and the saved language, before any text is shown.
+    co_await initI18n(*platform.prefs);
+
+    // 3. and 4. The HTTP client and the service client.
+    trustBuiltInCa();
+    auto *run = new AppRuntime(std::move(platform), origin, &engine);
+    const QPointer<AppRuntime> alive(run);
+
+    // 5. The session, restored from the device.
+    co_await run->session.init();
+    if (!alive)
+        co_return nullptr;
+
+    // 6. Both stores for the partner's scope, loaded together.
+    const QString scope = run->session.scope();
+    auto jobsLoaded = run->jobs.load(scope);
+    auto queueLoaded = run->queue.load(scope);
+    co_await jobsLoaded;
+    co_await queueLoaded;
+    if (!alive)
+        co_return nullptr;
+
+    // 7. Incoming links.
+    hookUpVelk(run->session, run->velk);
+
+    // 8. The root of the user interface, rebuilt whole when the language changes.
+    run->root = std::make_unique<DeliveryApp>(run->context());
+    QObject::connect(&appLang(), &AppLang::changed, &engine, [&engine] { engine.retranslate(); });
+    run->rootItem = makeRootView(engine, *run->root, window);
+    co_return run;
+}

@@ -1,0 +1,52 @@
+// Start-up: builds the long-lived objects of the run in their fixed order, restores the partner
+// and the partner's cached work from the device, hooks up incoming links and shows the root.
+#pragma once
+
+#include "api/api.h"
+#include "data/jobs.h"
+#include "data/pod_queue.h"
+#include "data/session.h"
+#include "delivery_app.h"
+#include "link/velk_signals.h"
+#include "platform/platform.h"
+#include "ui/navigator.h"
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+// Everything one run owns. Made once; nothing in it is replaced while the application runs.
+class AppRuntime : public QObject {
+    Q_OBJECT
+public:
+    AppRuntime(Platform platform, const QString &origin, QObject *parent = nullptr);
+    ~AppRuntime() override;
+
+    Platform platform;
+    QNetworkAccessManager http;
+    Api api;
+    Session session;
+    Jobs jobs;
+    PodQueue queue;
+    VelkSignals velk;
+    Navigator navigator;
+    std::unique_ptr<DeliveryApp> root;
+    QQuickItem *rootItem = nullptr;
+
+    AppContext context();
+};
+
+// Runs start-up with the given facilities against the service at `origin`, and shows the root
+// inside `window` (or only builds it when `window` is null). The runtime belongs to `engine`.
+// Throws when the root view cannot be made.
+QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
+                                   QString origin);
+
+// The service origin this build talks to.
+QString builtInOrigin();

@@ -1,0 +1,66 @@
+#include "platform.h"
+
+#include "core/build_settings.h"
+#include "keychain_secret_store.h"
+#include "platform_error.h"
+#include "sqlite_prefs.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Folders whose lookup failed: every question fails, so file work is skipped by its callers.
+class UnavailableFolders final : public Folders {
+public:
+    QString appSupport() override { fail(); }
+    QString temp() override { fail(); }
+    QString roamingAppData() override { fail(); }
+
+private:
+    [[noreturn]] static void fail() { throw PlatformError("the application folders are not available"); }
+};
+
+class UnavailableUrlOpener final : public UrlOpener {
+public:
+    bool open(const QUrl &) override { return false; }
+};
+
+template <typename T, typename Make, typename Fallback>
+std::unique_ptr<T> registerFacility(const char *name, Make make, Fallback fallback) {
+    try {
+        return make();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Could not register the %s: %s\n", name, e.what());
+    }
+    return fallback();
+}
+
+} // namespace
+
+Platform registerPlatform(QWindow *window) {
+    Platform p;
+    p.version = {QStringLiteral(DROPLINE_VERSION), DROPLINE_BUILD_NUMBER};
+    p.folders = registerFacility<Folders>(
+        "application-support folder",
+        [] {
+            auto folders = std::make_unique<SystemFolders>();
+            folders->appSupport();
+            return folders;
+        },
+        [] { return std::make_unique<UnavailableFolders>(); });
+    p.prefs = registerFacility<Prefs>(
+        "preference store",
+        [&] { return std::make_unique<SqlitePrefs>(p.folders->appSupport() + QStringLiteral("/prefs.db")); },
+        [] { return std::make_unique<UnavailablePrefs>(); });
+    p.urls = registerFacility<UrlOpener>(
+        "URL opener", [] { return std::make_unique<DesktopUrlOpener>(); },
+        [] { return std::make_unique<UnavailableUrlOpener>(); });
+    p.secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("KALIVO Delivery"));
+    p.clipboard = std::make_unique<SystemClipboard>();
+    p.clock = std::make_unique<SystemClock>();
+    p.lifecycle = std::make_unique<WindowLifecycle>(window);
+    return p;
+}

@@ -1,0 +1,38 @@
+// The platform facilities of one run, made once at start-up and handed down to everything else.
+#pragma once
+
+#include "clipboard.h"
+#include "clock.h"
+#include "folders.h"
+#include "lifecycle.h"
+#include "prefs.h"
+#include "secret_store.h"
+#include "url_opener.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the application reports about its own build.
+struct VersionInfo {
+    QString version;
+    int buildNumber = 0;
+};
+
+struct Platform {
+    VersionInfo version;
+    std::unique_ptr<Folders> folders;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<UrlOpener> urls;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Lifecycle> lifecycle;
+};
+
+class QWindow;
+
+// Builds the facilities of this device. Each one that cannot be made is reported with one line
+// on standard error that names it, and a stand-in that fails every call takes its place, so the
+// rest of start-up goes on without it.
+Platform registerPlatform(QWindow *window);

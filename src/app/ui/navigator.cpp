@@ -1,0 +1,61 @@
+#include "navigator.h"
+
+Navigator::~Navigator() { closeAll(); }
+
+Deferred<QVariant> Navigator::begin(int &request) {
+    request = m_next++;
+    Deferred<QVariant> done;
+    m_pending.insert(request, done);
+    return done;
+}
+
+QCoro::Task<QVariant> Navigator::open(Kind kind, QString view, QObject *controller) {
+    int request = 0;
+    const Deferred<QVariant> done = begin(request);
+    Q_EMIT openRequested(request, kind, view, controller);
+    co_return co_await done;
+}
+
+QCoro::Task<QVariant> Navigator::push(QString view, QObject *controller) {
+    return open(Kind::Page, std::move(view), controller);
+}
+
+QCoro::Task<QVariant> Navigator::openSheet(QString view, QObject *controller) {
+    return open(Kind::Sheet, std::move(view), controller);
+}
+
+QCoro::Task<QVariant> Navigator::openDialog(QString view, QObject *controller) {
+    return open(Kind::Dialog, std::move(view), controller);
+}
+
+void Navigator::notify(const QString &text) { Q_EMIT noticeRequested(0, text, QString()); }
+
+QCoro::Task<bool> Navigator::notifyWithAction(QString text, QString action) {
+    int request = 0;
+    const Deferred<QVariant> done = begin(request);
+    Q_EMIT noticeRequested(request, text, action);
+    const QVariant acted = co_await done;
+    co_return acted.toBool();
+}
+
+void Navigator::closed(int request, const QVariant &result) {
+    // The waiting controller goes on after the view's own signal handler has returned, so it
+    // never changes the scene from inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, result] {
+            const auto it = m_pending.find(request);
+            if (it == m_pending.end())
+                return;
+            const Deferred<QVariant> done = *it;
+            m_pending.erase(it);
+            done.resolve(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void Navigator::closeAll() {
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &done : pending)
+        done.resolve(QVariant());
+}

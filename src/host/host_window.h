@@ -1,0 +1,34 @@
+// The single top-level window of the program: made hidden, shown when the application has put
+// its first frame into it, closing it ends the process.
+#pragma once
+
+#include "project.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <memory>
+
+class QQuickWindow;
+class ViewController;
+
+class HostWindow {
+public:
+    explicit HostWindow(Project project);
+    ~HostWindow();
+
+    // Makes the window (logical units; the platform scales them to the monitor) and its engine,
+    // and starts the application in it. False when the window or the engine cannot be made.
+    bool create(const QString &title, QPoint origin, QSize size);
+
+    QQuickWindow *window() const { return m_window.get(); }
+
+private:
+    bool onCreate();
+    void showAtFirstFrame();
+
+    Project m_project;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<ViewController> m_controller;
+    std::unique_ptr<class DarkModeFollower> m_darkMode;
+};

@@ -1,0 +1,39 @@
+// The operating-system pieces of the host, each a small function with a Windows body and a
+// Linux counterpart, so the same host builds and runs on both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// Output goes to the console the program was started from; under a debugger without one, a new
+// console is opened. Nothing to do on Linux, where standard output is already inherited.
+void attachConsole();
+
+// COM for the UI thread (single-threaded apartment) for as long as the object lives.
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment &) = delete;
+    ComApartment &operator=(const ComApartment &) = delete;
+
+private:
+    bool m_initialised = false;
+};
+
+// The program's arguments without the program path, as UTF-8.
+std::vector<std::string> programArguments(int argc, char **argv);
+
+// UTF-16 to UTF-8 as the entry point wants it: at most 32767 characters are read; a text with an
+// unpaired surrogate, or an empty result, gives the empty text.
+std::string utf8FromUtf16(const char16_t *text);
+
+// Makes the title bar follow the system's app theme (dark when apps use the dark theme). The
+// native window handle is passed as a number; a missing theme value changes nothing.
+void applyDarkModeRule(std::uintptr_t nativeWindow);
+
+} // namespace os
