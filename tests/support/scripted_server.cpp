@@ -730,5 +730,5 @@ ScriptedReply ScriptedServer::answerFor(const ScriptedRequest &request)
 void ScriptedServer::record(const ScriptedRequest &request)
 {
     m_requests.append(request);
-    emit requestReceived(request);
+    Q_EMIT requestReceived(request);
 }

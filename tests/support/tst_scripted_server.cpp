@@ -617,19 +617,23 @@ void TstScriptedServer::rawRequests()
     m_server->on(method, path, ScriptedReply::json(200, "done"));
     RawClient client(m_server->port());
     QVERIFY(client.connected());
-    client.send(wire, pieceSize);
-    const QList<RawResponse> responses = client.responses(1);
-    QCOMPARE(responses.size(), 1);
-    QCOMPARE(responses[0].status, 200);
-    QCOMPARE(responses[0].body, QByteArray("done"));
+    // Twice on one connection: a request read too short or too long garbles the one after it.
+    client.send(wire + wire, pieceSize);
+    const QList<RawResponse> responses = client.responses(2);
+    QCOMPARE(responses.size(), 2);
+    for (const RawResponse &response : responses) {
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.body, QByteArray("done"));
+    }
 
-    QCOMPARE(m_server->count(), 1);
-    const ScriptedRequest recorded = m_server->last();
-    QCOMPARE(recorded.method, method);
-    QCOMPARE(recorded.path, path);
-    QCOMPARE(recorded.body, body);
-    QCOMPARE(recorded.bodySize, body.size());
-    QVERIFY(recorded.complete);
+    QCOMPARE(m_server->count(), 2);
+    for (const ScriptedRequest &recorded : m_server->requests()) {
+        QCOMPARE(recorded.method, method);
+        QCOMPARE(recorded.path, path);
+        QCOMPARE(recorded.body, body);
+        QCOMPARE(recorded.bodySize, body.size());
+        QVERIFY(recorded.complete);
+    }
 }
 
 void TstScriptedServer::pipelinedRepliesKeepOrder()

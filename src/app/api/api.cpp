@@ -13,16 +13,13 @@
 
 namespace {
 
-// Replies whose error is only the HTTP status: the service answered, the body is decoded.
+// The service answered when a status line arrived and the exchange was not broken off: the
+// error codes of HTTP statuses (content, protocol operation, server) still carry a whole reply.
 bool answeredByService(const QNetworkReply &reply) {
     const auto error = reply.error();
-    if (error == QNetworkReply::NoError)
-        return true;
-    const bool contentError = error >= QNetworkReply::ContentAccessDenied &&
-                              error <= QNetworkReply::UnknownContentError;
-    const bool serverError = error >= QNetworkReply::InternalServerError &&
-                             error <= QNetworkReply::UnknownServerError;
-    return contentError || serverError;
+    const bool brokenOff = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                           error == QNetworkReply::ProtocolFailure;
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !brokenOff;
 }
 
 // form-data names are quoted; a quote or line break inside one would end the header early.
@@ -108,12 +105,11 @@ QCoro::Task<Json> Api::_finish(QNetworkReply *reply) {
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
     co_await reply;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !answeredByService(*reply)) {
+    if (!answeredByService(*reply)) {
         qCInfo(lcApi) << "no answer from" << reply->url().path() << reply->error();
         throw TransportError(reply->errorString().toStdString());
     }
-    co_return _decode(status.toInt(), reply->readAll());
+    co_return _decode(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
 }
 
 Json Api::_decode(int status, const QByteArray &body) {

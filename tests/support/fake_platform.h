@@ -1,0 +1,110 @@
+// Fakes of every platform facility, so tests control the device: its store, keyring, folders,
+// clock and timers, browser and clipboard.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariant>
+
+#include <map>
+
+// A preference store in memory. `failing` makes every call fail as a broken store does; `reads`
+// lists the keys read, in order.
+class FakePrefs final : public Prefs {
+public:
+    QHash<QString, QVariant> values;
+    bool failing = false;
+    QStringList reads;
+
+    std::optional<QString> getString(const QString &key) override;
+    std::optional<qint64> getInt(const QString &key) override;
+    void setString(const QString &key, const QString &value) override;
+    void setInt(const QString &key, qint64 value) override;
+    void remove(const QString &key) override;
+
+private:
+    void check() const;
+};
+
+// A keyring in memory. Without `available` every call fails as on a machine without a keyring.
+class FakeSecretStore final : public SecretStore {
+public:
+    QHash<QString, QString> secrets;
+    bool available = true;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString secret) override;
+    QCoro::Task<> remove(QString key) override;
+};
+
+class FakeUrlOpener final : public UrlOpener {
+public:
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override {
+        opened << url;
+        return true;
+    }
+};
+
+class FakeClipboard final : public Clipboard {
+public:
+    QString content;
+    QString text() override { return content; }
+};
+
+// Folders inside one temporary folder, removed with the fake.
+class FakeFolders final : public Folders {
+public:
+    FakeFolders();
+    QTemporaryDir root;
+    QString appSupport() override;
+    QString temp() override;
+    QString roamingAppData() override;
+};
+
+// A clock that moves only when told. Timers fire in time order as `advance` passes them.
+class FakeClock final : public Clock {
+public:
+    QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
+
+    QDateTime nowUtc() const override { return now; }
+    qint64 microsSinceEpoch() const override { return now.toMSecsSinceEpoch() * 1000 + extraMicros; }
+    std::unique_ptr<RepeatingTimer> repeat(std::chrono::milliseconds interval,
+                                           std::function<void()> tick) override;
+
+    void advance(std::chrono::milliseconds by);
+    int runningTimers() const { return int(m_timers.size()); }
+    qint64 extraMicros = 0;
+
+private:
+    struct Entry {
+        std::chrono::milliseconds interval;
+        QDateTime due;
+        std::function<void()> tick;
+    };
+    std::map<int, Entry> m_timers;
+    int m_next = 1;
+    friend class FakeTimer;
+};
+
+// A whole Platform of fakes, with typed access to each.
+struct FakePlatform {
+    FakePlatform();
+    Platform take(); // moves the fakes into a Platform; the pointers below stay valid
+
+    FakePrefs *prefs;
+    FakeSecretStore *secrets;
+    FakeUrlOpener *urls;
+    FakeClipboard *clipboard;
+    FakeFolders *folders;
+    FakeClock *clock;
+    Lifecycle *lifecycle;
+
+private:
+    Platform m_platform;
+};
