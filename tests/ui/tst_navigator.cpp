@@ -1,4 +1,172 @@
+// Awaitable navigation through the real root view, offscreen: pages, dialogs and sheets give
+// back what they closed with, notices with an action report how they ended.
+#include "main.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(Placeholder)
+
+using testing::await;
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_views;
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<FakePlatform> m_device;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppRuntime *m_run = nullptr;
+
+    QString view(const char *name) const {
+        return QUrl::fromLocalFile(m_views.filePath(QLatin1String(name) + QStringLiteral(".qml"))).toString();
+    }
+
+    QQuickItem *find(const char *name) const {
+        return m_run->rootItem->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    // Runs an operation that waits for the partner; `act` plays the partner once it waits.
+    template <typename T, typename Act> T whilePending(QCoro::Task<T> task, Act act) {
+        bool done = false;
+        std::optional<T> result;
+        auto drive = [](QCoro::Task<T> t, std::optional<T> *out, bool *finished) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+            *finished = true;
+        };
+        drive(std::move(task), &result, &done);
+        act();
+        testing::waitUntil(done, 5000);
+        return *result;
+    }
+
+    void click(QQuickItem *item) {
+        QVERIFY(item && item->isVisible());
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // A view declares the three properties every view is given.
+        QFile page(m_views.filePath(QStringLiteral("TestPage.qml")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("import QtQuick\n"
+                   "Rectangle { objectName: 'test-view'; property var app; property var controller;"
+                   " property int request; implicitWidth: 200; implicitHeight: 120; color: 'teal' }\n");
+    }
+
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_device = std::make_unique<FakePlatform>();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 820);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto started = startApp(m_device->take(), *m_engine, m_window.get(), m_server->origin());
+        m_run = await(std::move(started));
+    }
+    void cleanup() {
+        m_engine.reset();
+        m_window.reset();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    void aPushedPageGivesBackWhatItClosedWith() {
+        Navigator &nav = m_run->navigator;
+        const QVariant result = whilePending(nav.push(view("TestPage")), [&] {
+            QTRY_VERIFY(find("test-view"));
+            const int request = find("test-view")->property("request").toInt();
+            nav.close(request, 42);
+        });
+        QCOMPARE(result.toInt(), 42);
+        QTRY_VERIFY(!find("test-view"));
+        QCOMPARE(nav.openRequests(), 0);
+    }
+
+    void dialogsAndSheetsGiveBackTheirResult_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("dialog") << int(Navigator::Kind::Dialog);
+        QTest::newRow("sheet") << int(Navigator::Kind::Sheet);
+    }
+    void dialogsAndSheetsGiveBackTheirResult() {
+        QFETCH(int, kind);
+        Navigator &nav = m_run->navigator;
+        auto opened = kind == int(Navigator::Kind::Dialog) ? nav.openDialog(view("TestPage")) : nav.openSheet(view("TestPage"));
+        const QVariant result = whilePending(std::move(opened), [&] {
+            QTRY_VERIFY(find("test-view"));
+            auto *shown = find("test-view");
+            QVERIFY(shown && shown->isVisible());
+            nav.close(shown->property("request").toInt(), QStringLiteral("fine"));
+        });
+        QCOMPARE(result.toString(), QStringLiteral("fine"));
+        QCOMPARE(nav.openRequests(), 0);
+    }
+
+    void aDialogDismissedByThePartnerGivesNothing() {
+        Navigator &nav = m_run->navigator;
+        const QVariant result = whilePending(nav.openDialog(view("TestPage")), [&] {
+            QTRY_VERIFY(find("test-view"));
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        });
+        QVERIFY(!result.isValid());
+    }
+
+    void aNoticeWithAnActionStaysUntilItIsUsed() {
+        Navigator &nav = m_run->navigator;
+        const bool acted = whilePending(nav.notifyWithAction(QStringLiteral("A new job is on the board."), QStringLiteral("See")), [&] {
+            QTRY_VERIFY(find("notice")->isVisible());
+            QCOMPARE(find("notice-text")->property("text").toString(), QStringLiteral("A new job is on the board."));
+            QTest::qWait(4500); // longer than a plain notice lives
+            QVERIFY(find("notice")->isVisible());
+            click(find("notice-action"));
+        });
+        QVERIFY(acted);
+        QTRY_VERIFY(!find("notice")->isVisible());
+    }
+
+    void aNoticeDismissedOrReplacedReportsNoAction() {
+        Navigator &nav = m_run->navigator;
+        const bool dismissed = whilePending(nav.notifyWithAction(QStringLiteral("one"), QStringLiteral("See")), [&] {
+            QTRY_VERIFY(find("notice")->isVisible());
+            click(find("notice-close"));
+        });
+        QVERIFY(!dismissed);
+
+        const bool replaced = whilePending(nav.notifyWithAction(QStringLiteral("two"), QStringLiteral("See")),
+                                           [&] { nav.notify(QStringLiteral("three")); });
+        QVERIFY(!replaced);
+        QCOMPARE(find("notice-text")->property("text").toString(), QStringLiteral("three"));
+    }
+
+    void aPlainNoticeGoesAwayByItself() {
+        m_run->navigator.notify(QStringLiteral("Sent: 2"));
+        QTRY_VERIFY(find("notice")->isVisible());
+        QVERIFY(!find("notice-action")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000);
+    }
+
+    void waitersAreReleasedWhenTheApplicationCloses() {
+        bool done = false;
+        QVariant result = 1;
+        auto drive = [](QCoro::Task<QVariant> t, QVariant *out, bool *finished) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+            *finished = true;
+        };
+        drive(m_run->navigator.push(view("TestPage")), &result, &done);
+        QTRY_VERIFY(find("test-view"));
+        m_engine.reset();
+        QVERIFY(done);
+        QVERIFY(!result.isValid());
+    }
+};
+
+QTEST_MAIN(TestNavigator)
 #include "tst_navigator.moc"

@@ -11,11 +11,19 @@
 
 namespace {
 
+// A failed SQLite call with its primary result code, so that opening can tell a damaged file from one
+// that merely could not be reached at the moment.
+class SqliteError : public PrefsError {
+public:
+    SqliteError(sqlite3 *db, int rc) : PrefsError(sqlite3_errmsg(db)), code(rc & 0xff) {}
+    int code;
+};
+
 class Statement {
 public:
     Statement(sqlite3 *db, const char *sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw PrefsError(sqlite3_errmsg(db));
+        if (const int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); rc != SQLITE_OK)
+            throw SqliteError(db, rc);
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
@@ -34,7 +42,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw PrefsError(sqlite3_errmsg(m_db));
+        throw SqliteError(m_db, rc);
     }
     int columnType(int col) { return sqlite3_column_type(m_stmt, col); }
     QString text(int col) {
@@ -46,19 +54,26 @@ public:
 private:
     void check(int rc) {
         if (rc != SQLITE_OK)
-            throw PrefsError(sqlite3_errmsg(m_db));
+            throw SqliteError(m_db, rc);
     }
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
 };
 
 void exec(sqlite3 *db, const char *sql) {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "sqlite error";
-        sqlite3_free(error);
-        throw PrefsError(message);
-    }
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        throw SqliteError(db, rc);
+}
+
+// Where a damaged file goes: its name + ".broken-<time>", with a count added when a file from an
+// earlier failure in the same second is already there.
+QString asideName(const QString &path) {
+    const QString base =
+        path + QStringLiteral(".broken-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal")); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
 }
 
 } // namespace
@@ -68,11 +83,12 @@ SqlitePrefs::SqlitePrefs(const QString &path) {
     if (open(path))
         return;
     // The file is there but is no usable database: keep it for a look later, start afresh.
-    m_movedAside = path + QStringLiteral(".broken-") +
-                   QString::number(QDateTime::currentSecsSinceEpoch());
-    QFile::rename(path, m_movedAside);
+    const QString aside = asideName(path);
+    if (!QFile::rename(path, aside))
+        throw PrefsError("cannot move the broken preference store aside");
     for (const char *suffix : {"-wal", "-shm"})
-        QFile::rename(path + QLatin1String(suffix), m_movedAside + QLatin1String(suffix));
+        QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    m_movedAside = aside;
     qCWarning(lcPlatform) << "preference store was broken; moved aside to" << m_movedAside;
     if (!open(path))
         throw PrefsError("cannot open the preference store");
@@ -80,13 +96,18 @@ SqlitePrefs::SqlitePrefs(const QString &path) {
 
 SqlitePrefs::~SqlitePrefs() { close(); }
 
+// True when the store is open. False when the file holds no usable database (not one at all, damaged,
+// or failing its check): only such a file may be moved aside. Anything else (no file can be made
+// there, a folder in its place, a full disk, a lock held too long) throws, so that a healthy store is
+// never set aside for a passing fault.
 bool SqlitePrefs::open(const QString &path) {
     close();
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         close();
-        return false;
+        throw PrefsError("cannot open the preference store: " + message);
     }
     try {
         sqlite3_busy_timeout(m_db, 2000);
@@ -97,6 +118,12 @@ bool SqlitePrefs::open(const QString &path) {
         Statement check(m_db, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != QLatin1String("ok"))
             throw PrefsError("integrity check failed");
+    } catch (const SqliteError &e) {
+        close();
+        if (e.code != SQLITE_NOTADB && e.code != SQLITE_CORRUPT)
+            throw;
+        qCWarning(lcPlatform) << "preference store unusable:" << e.what();
+        return false;
     } catch (const PrefsError &e) {
         qCWarning(lcPlatform) << "preference store unusable:" << e.what();
         close();

@@ -76,10 +76,12 @@ Item {
             view.close()
             return
         }
-        if (pages.currentItem === view)
+        if (pages.currentItem !== view)
+            pages.pop(view) // the pages above it go first
+        if (pages.depth > 1)
             pages.pop()
         else
-            pages.pop(view)
+            pages.clear() // a stack view never pops its last page itself
         navigator.closed(request, result)
     }
 
@@ -99,6 +101,7 @@ Item {
             property var result
             parent: Overlay.overlay
             modal: true
+            focus: true
             width: parent.width
             y: parent.height - height
             padding: 0
@@ -114,6 +117,7 @@ Item {
             property var result
             parent: Overlay.overlay
             modal: true
+            focus: true
             anchors.centerIn: parent
             padding: 0
             onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
