@@ -3,14 +3,13 @@
 // one at a time, which keeps keep-alive and pipelined replies in the order HTTP requires.
 #include "scripted_server.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,21 +18,18 @@ namespace {
 // A request head beyond this is refused; no client of ours sends anything close to it.
 constexpr qsizetype MaxHeadSize = 64 * 1024;
 
-bool sameName(const QByteArray &a, const QByteArray &b)
-{
+bool sameName(const QByteArray &a, const QByteArray &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // True when a comma-separated header value such as "keep-alive, close" lists the token.
-bool listsToken(const QByteArray &value, const QByteArray &token)
-{
+bool listsToken(const QByteArray &value, const QByteArray &token) {
     const QList<QByteArray> items = value.split(',');
     return std::any_of(items.cbegin(), items.cend(),
                        [&](const QByteArray &item) { return sameName(item.trimmed(), token); });
 }
 
-QByteArray headerValue(const ScriptedHeaders &headers, const QByteArray &name)
-{
+QByteArray headerValue(const ScriptedHeaders &headers, const QByteArray &name) {
     QByteArray value;
     for (const auto &[key, v] : headers) {
         if (sameName(key, name))
@@ -42,15 +38,13 @@ QByteArray headerValue(const ScriptedHeaders &headers, const QByteArray &name)
     return value;
 }
 
-bool containsHeader(const ScriptedHeaders &headers, const QByteArray &name)
-{
+bool containsHeader(const ScriptedHeaders &headers, const QByteArray &name) {
     return std::any_of(headers.cbegin(), headers.cend(),
                        [&](const auto &header) { return sameName(header.first, name); });
 }
 
 // Splits a header value at the semicolons outside quotes: `form-data; name="a"; filename="b;c"`.
-QList<QByteArray> splitParameters(const QByteArray &value)
-{
+QList<QByteArray> splitParameters(const QByteArray &value) {
     QList<QByteArray> items;
     QByteArray current;
     bool quoted = false;
@@ -69,8 +63,7 @@ QList<QByteArray> splitParameters(const QByteArray &value)
 }
 
 // The value of a parameter such as boundary=... or name="...", without quotes.
-QByteArray parameter(const QByteArray &headerValue, const QByteArray &name)
-{
+QByteArray parameter(const QByteArray &headerValue, const QByteArray &name) {
     const QList<QByteArray> items = splitParameters(headerValue);
     for (qsizetype i = 1; i < items.size(); ++i) {
         const qsizetype equals = items[i].indexOf('=');
@@ -86,8 +79,7 @@ QByteArray parameter(const QByteArray &headerValue, const QByteArray &name)
 
 // Reads the request line and header lines (without the blank line that ends them). Returns false when
 // the request line is not "METHOD target HTTP/x.y"; header lines without a colon are skipped.
-bool parseHead(const QByteArray &head, ScriptedRequest &request)
-{
+bool parseHead(const QByteArray &head, ScriptedRequest &request) {
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || requestLine[0].isEmpty() || !requestLine[2].startsWith("HTTP/"))
@@ -109,44 +101,42 @@ bool parseHead(const QByteArray &head, ScriptedRequest &request)
     return true;
 }
 
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 413: return "Content Too Large";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
-    }
+QByteArray reasonPhrase(int status) {
+    static const QHash<int, QByteArray> phrases = {
+        {100, "Continue"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {413, "Content Too Large"},
+        {422, "Unprocessable Content"},
+        {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {500, "Internal Server Error"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+    };
+    return phrases.value(status, "Status"); // clients read the code, not the phrase
 }
 
 // 1xx, 204 and 304 replies carry no body and no Content-Length.
-bool statusAllowsBody(int status)
-{
+bool statusAllowsBody(int status) {
     return status >= 200 && status != 204 && status != 304;
 }
 
-QByteArray replyHead(const ScriptedReply &reply, bool closeAfter)
-{
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+QByteArray replyHead(const ScriptedReply &reply, bool closeAfter) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     const bool withBody = statusAllowsBody(reply.status);
@@ -161,16 +151,14 @@ QByteArray replyHead(const ScriptedReply &reply, bool closeAfter)
 }
 
 // Whether the client asked to close the connection after this request.
-bool clientWantsClose(const ScriptedRequest &request)
-{
+bool clientWantsClose(const ScriptedRequest &request) {
     const QByteArray connection = request.header("Connection");
     if (request.version == "HTTP/1.0")
         return !listsToken(connection, "keep-alive");
     return listsToken(connection, "close");
 }
 
-QString routeKey(const QByteArray &method, const QString &path)
-{
+QString routeKey(const QByteArray &method, const QString &path) {
     return QString::fromLatin1(method.toUpper()) + u' ' + path;
 }
 
@@ -178,23 +166,19 @@ QString routeKey(const QByteArray &method, const QString &path)
 
 // --- ScriptedRequest ---------------------------------------------------------------------------------
 
-QByteArray ScriptedRequest::header(const QByteArray &name) const
-{
+QByteArray ScriptedRequest::header(const QByteArray &name) const {
     return headerValue(headers, name);
 }
 
-bool ScriptedRequest::hasHeader(const QByteArray &name) const
-{
+bool ScriptedRequest::hasHeader(const QByteArray &name) const {
     return containsHeader(headers, name);
 }
 
-QJsonObject ScriptedRequest::jsonBody() const
-{
+QJsonObject ScriptedRequest::jsonBody() const {
     return QJsonDocument::fromJson(body).object();
 }
 
-QList<ScriptedRequest::Part> ScriptedRequest::parts() const
-{
+QList<ScriptedRequest::Part> ScriptedRequest::parts() const {
     const QByteArray type = header("Content-Type");
     const QByteArray boundary = parameter(type, "boundary");
     if (!type.trimmed().toLower().startsWith("multipart/") || boundary.isEmpty())
@@ -215,7 +199,8 @@ QList<ScriptedRequest::Part> ScriptedRequest::parts() const
         if (next < 0)
             break; // truncated body
         Part part;
-        const QByteArray head = headEnd > lineEnd ? data.mid(lineEnd + 2, headEnd - lineEnd - 2) : QByteArray();
+        const QByteArray head =
+            headEnd > lineEnd ? data.mid(lineEnd + 2, headEnd - lineEnd - 2) : QByteArray();
         for (const QByteArray &line : head.split('\n')) {
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0)
@@ -238,59 +223,50 @@ QList<ScriptedRequest::Part> ScriptedRequest::parts() const
 
 // --- ScriptedReply -----------------------------------------------------------------------------------
 
-ScriptedReply ScriptedReply::json(int status, const QByteArray &jsonText)
-{
+ScriptedReply ScriptedReply::json(int status, const QByteArray &jsonText) {
     ScriptedReply reply;
     reply.status = status;
     reply.body = jsonText;
     return reply;
 }
 
-ScriptedReply ScriptedReply::json(int status, const QJsonObject &object)
-{
+ScriptedReply ScriptedReply::json(int status, const QJsonObject &object) {
     return json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-ScriptedReply ScriptedReply::text(int status, const QByteArray &body, const QByteArray &contentType)
-{
+ScriptedReply ScriptedReply::text(int status, const QByteArray &body, const QByteArray &contentType) {
     return json(status, body).withHeader("Content-Type", contentType);
 }
 
-ScriptedReply ScriptedReply::empty(int status)
-{
+ScriptedReply ScriptedReply::empty(int status) {
     return json(status, QByteArray());
 }
 
-ScriptedReply ScriptedReply::stall()
-{
+ScriptedReply ScriptedReply::stall() {
     ScriptedReply reply;
     reply.fault = Fault::Stall;
     return reply;
 }
 
-ScriptedReply ScriptedReply::cutMidReply(int status, const QByteArray &body)
-{
+ScriptedReply ScriptedReply::cutMidReply(int status, const QByteArray &body) {
     ScriptedReply reply = json(status, body);
     reply.fault = Fault::CutMidReply;
     return reply;
 }
 
-ScriptedReply ScriptedReply::dropConnection()
-{
+ScriptedReply ScriptedReply::dropConnection() {
     ScriptedReply reply;
     reply.fault = Fault::CloseWithoutReply;
     return reply;
 }
 
-ScriptedReply ScriptedReply::after(int ms) const
-{
+ScriptedReply ScriptedReply::after(int ms) const {
     ScriptedReply reply = *this;
     reply.delayMs = ms;
     return reply;
 }
 
-ScriptedReply ScriptedReply::withHeader(const QByteArray &name, const QByteArray &value) const
-{
+ScriptedReply ScriptedReply::withHeader(const QByteArray &name, const QByteArray &value) const {
     ScriptedReply reply = *this;
     reply.headers.append({name, value});
     return reply;
@@ -301,9 +277,8 @@ ScriptedReply ScriptedReply::withHeader(const QByteArray &name, const QByteArray
 // One client connection: reads requests as they arrive in any number of pieces, hands each whole request
 // to the server and writes its reply. While a reply is pending (delayed or stalled) later requests stay
 // buffered, so replies always go out in request order.
-class ScriptedConnection : public QObject
-{
-  public:
+class ScriptedConnection : public QObject {
+public:
     ScriptedConnection(ScriptedServer *server, QTcpSocket *socket, int serial);
     ~ScriptedConnection() override;
 
@@ -311,7 +286,7 @@ class ScriptedConnection : public QObject
     void closeGracefully();
     void abort() { m_socket->abort(); }
 
-  private:
+private:
     enum class Stage { Head, Body, ChunkSize, ChunkData, ChunkDataEnd, Trailers };
 
     void readIncoming();
@@ -340,8 +315,7 @@ class ScriptedConnection : public QObject
 };
 
 ScriptedConnection::ScriptedConnection(ScriptedServer *server, QTcpSocket *socket, int serial)
-    : QObject(server), m_server(server), m_socket(socket), m_serial(serial)
-{
+    : QObject(server), m_server(server), m_socket(socket), m_serial(serial) {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &ScriptedConnection::readIncoming);
     connect(m_socket, &QTcpSocket::disconnected, this, &ScriptedConnection::onDisconnected);
@@ -349,22 +323,19 @@ ScriptedConnection::ScriptedConnection(ScriptedServer *server, QTcpSocket *socke
         readIncoming();
 }
 
-ScriptedConnection::~ScriptedConnection()
-{
+ScriptedConnection::~ScriptedConnection() {
     // The socket dies after us as our child; it must not call back into a half-destroyed connection.
     m_socket->disconnect(this);
     m_server->m_connections.removeOne(this);
 }
 
-void ScriptedConnection::closeGracefully()
-{
+void ScriptedConnection::closeGracefully() {
     m_closing = true;
     m_buffer.clear();
     m_socket->disconnectFromHost();
 }
 
-void ScriptedConnection::readIncoming()
-{
+void ScriptedConnection::readIncoming() {
     const QByteArray incoming = m_socket->readAll();
     if (m_closing || m_stalled)
         return; // nobody will answer; reading on only notices the client hanging up
@@ -372,8 +343,7 @@ void ScriptedConnection::readIncoming()
     processBuffer();
 }
 
-void ScriptedConnection::onDisconnected()
-{
+void ScriptedConnection::onDisconnected() {
     if (!m_closing && !m_stalled) {
         if (m_socket->isOpen()) // not after abort()
             m_buffer += m_socket->readAll();
@@ -385,13 +355,11 @@ void ScriptedConnection::onDisconnected()
     deleteLater();
 }
 
-bool ScriptedConnection::canProcess() const
-{
+bool ScriptedConnection::canProcess() const {
     return m_peerGone || (!m_awaitingReply && !m_stalled && !m_closing);
 }
 
-void ScriptedConnection::processBuffer()
-{
+void ScriptedConnection::processBuffer() {
     while (canProcess()) {
         switch (m_stage) {
         case Stage::Head: {
@@ -454,8 +422,7 @@ void ScriptedConnection::processBuffer()
     }
 }
 
-void ScriptedConnection::startRequest(const QByteArray &head)
-{
+void ScriptedConnection::startRequest(const QByteArray &head) {
     m_request = ScriptedRequest();
     m_request.connection = m_serial;
     m_hash.reset();
@@ -481,8 +448,7 @@ void ScriptedConnection::startRequest(const QByteArray &head)
         finishRequest();
 }
 
-void ScriptedConnection::consumeBody()
-{
+void ScriptedConnection::consumeBody() {
     const qsizetype n = qsizetype(std::min<qint64>(m_remaining, m_buffer.size()));
     if (n == 0)
         return;
@@ -499,8 +465,7 @@ void ScriptedConnection::consumeBody()
     m_buffer.remove(0, n);
 }
 
-void ScriptedConnection::finishRequest()
-{
+void ScriptedConnection::finishRequest() {
     m_stage = Stage::Head;
     m_request.bodySha256 = m_hash.result().toHex();
     const ScriptedRequest request = std::exchange(m_request, ScriptedRequest());
@@ -513,7 +478,8 @@ void ScriptedConnection::finishRequest()
         return; // a slot or handler closed the connection meanwhile
 
     const bool headRequest = request.method == "HEAD";
-    const bool closeAfter = clientWantsClose(request) || listsToken(headerValue(reply.headers, "Connection"), "close");
+    const bool closeAfter =
+        clientWantsClose(request) || listsToken(headerValue(reply.headers, "Connection"), "close");
     if (reply.delayMs <= 0)
         return answer(reply, headRequest, closeAfter);
 
@@ -527,8 +493,7 @@ void ScriptedConnection::finishRequest()
     });
 }
 
-void ScriptedConnection::answer(const ScriptedReply &reply, bool headRequest, bool closeAfter)
-{
+void ScriptedConnection::answer(const ScriptedReply &reply, bool headRequest, bool closeAfter) {
     const QByteArray head = replyHead(reply, closeAfter);
     const QByteArray body = statusAllowsBody(reply.status) && !headRequest ? reply.body : QByteArray();
     switch (reply.fault) {
@@ -552,8 +517,7 @@ void ScriptedConnection::answer(const ScriptedReply &reply, bool headRequest, bo
 }
 
 // Answers a request we cannot read with an error status and ends the connection.
-void ScriptedConnection::refuse(int status)
-{
+void ScriptedConnection::refuse(int status) {
     m_stage = Stage::Head;
     m_request = ScriptedRequest();
     if (!m_peerGone)
@@ -562,8 +526,7 @@ void ScriptedConnection::refuse(int status)
 }
 
 // Records the request the client was still sending when the connection closed, if any.
-void ScriptedConnection::recordIncomplete()
-{
+void ScriptedConnection::recordIncomplete() {
     if (m_stage == Stage::Head) {
         if (m_buffer.isEmpty())
             return;
@@ -584,95 +547,78 @@ void ScriptedConnection::recordIncomplete()
 
 ScriptedServer::ScriptedServer(QObject *parent)
     : QObject(parent), m_listener(new QTcpServer(this)),
-      m_fallback(ScriptedReply::json(404, R"({"detail":"Not found"})"))
-{
+      m_fallback(ScriptedReply::json(404, R"({"detail":"Not found"})")) {
     connect(m_listener, &QTcpServer::newConnection, this, &ScriptedServer::acceptConnections);
     if (m_listener->listen(QHostAddress::LocalHost))
         m_port = m_listener->serverPort();
 }
 
-ScriptedServer::~ScriptedServer()
-{
+ScriptedServer::~ScriptedServer() {
     // Connections call back into the server while they go, so end them while it is still whole.
     const QList<ScriptedConnection *> connections = std::exchange(m_connections, {});
     qDeleteAll(connections);
 }
 
-bool ScriptedServer::isListening() const
-{
+bool ScriptedServer::isListening() const {
     return m_listener->isListening();
 }
 
-quint16 ScriptedServer::port() const
-{
+quint16 ScriptedServer::port() const {
     return m_port;
 }
 
-QString ScriptedServer::origin() const
-{
+QString ScriptedServer::origin() const {
     return u"http://127.0.0.1:"_s + QString::number(m_port);
 }
 
-QUrl ScriptedServer::url(const QString &target) const
-{
+QUrl ScriptedServer::url(const QString &target) const {
     return QUrl(origin() + target);
 }
 
-void ScriptedServer::on(const QByteArray &method, const QString &path, const ScriptedReply &reply)
-{
+void ScriptedServer::on(const QByteArray &method, const QString &path, const ScriptedReply &reply) {
     on(method, path, [reply](const ScriptedRequest &) { return reply; });
 }
 
-void ScriptedServer::on(const QByteArray &method, const QString &path, Handler handler)
-{
+void ScriptedServer::on(const QByteArray &method, const QString &path, Handler handler) {
     m_standing.insert(routeKey(method, path), std::move(handler));
 }
 
-void ScriptedServer::once(const QByteArray &method, const QString &path, const ScriptedReply &reply)
-{
+void ScriptedServer::once(const QByteArray &method, const QString &path, const ScriptedReply &reply) {
     m_once[routeKey(method, path)].enqueue(reply);
 }
 
-void ScriptedServer::setFallback(const ScriptedReply &reply)
-{
+void ScriptedServer::setFallback(const ScriptedReply &reply) {
     m_fallback = reply;
 }
 
-void ScriptedServer::setBodyLimit(qint64 bytes)
-{
+void ScriptedServer::setBodyLimit(qint64 bytes) {
     m_bodyLimit = bytes;
 }
 
-QList<ScriptedRequest> ScriptedServer::requests() const
-{
+QList<ScriptedRequest> ScriptedServer::requests() const {
     return m_requests;
 }
 
-QList<ScriptedRequest> ScriptedServer::requests(const QByteArray &method, const QString &path) const
-{
+QList<ScriptedRequest> ScriptedServer::requests(const QByteArray &method, const QString &path) const {
     QList<ScriptedRequest> matching;
     std::copy_if(m_requests.cbegin(), m_requests.cend(), std::back_inserter(matching),
                  [&](const ScriptedRequest &r) { return sameName(r.method, method) && r.path == path; });
     return matching;
 }
 
-ScriptedRequest ScriptedServer::last() const
-{
+ScriptedRequest ScriptedServer::last() const {
     return m_requests.isEmpty() ? ScriptedRequest() : m_requests.last();
 }
 
-int ScriptedServer::count() const
-{
+int ScriptedServer::count() const {
     return int(m_requests.size());
 }
 
-void ScriptedServer::clearRequests()
-{
+void ScriptedServer::clearRequests() {
     m_requests.clear();
 }
 
-bool ScriptedServer::waitForRequests(int n, int timeoutMs)
-{
+bool ScriptedServer::waitForRequests(int n, int timeoutMs) {
     if (count() >= n)
         return true;
     QEventLoop loop;
@@ -688,10 +634,12 @@ bool ScriptedServer::waitForRequests(int n, int timeoutMs)
     return count() >= n;
 }
 
-bool ScriptedServer::refuseConnections(bool refuse)
-{
-    if (!refuse)
-        return m_listener->isListening() || m_listener->listen(QHostAddress::LocalHost, m_port);
+bool ScriptedServer::refuseConnections(bool refuse) {
+    if (!refuse) {
+        if (!m_listener->isListening() && m_listener->listen(QHostAddress::LocalHost, m_port))
+            m_port = m_listener->serverPort();
+        return m_listener->isListening();
+    }
     m_listener->close();
     const QList<ScriptedConnection *> connections = m_connections;
     for (ScriptedConnection *connection : connections)
@@ -699,8 +647,7 @@ bool ScriptedServer::refuseConnections(bool refuse)
     return true;
 }
 
-void ScriptedServer::stopStalling()
-{
+void ScriptedServer::stopStalling() {
     const QList<ScriptedConnection *> connections = m_connections;
     for (ScriptedConnection *connection : connections) {
         if (connection->isStalled())
@@ -708,14 +655,12 @@ void ScriptedServer::stopStalling()
     }
 }
 
-void ScriptedServer::acceptConnections()
-{
+void ScriptedServer::acceptConnections() {
     while (QTcpSocket *socket = m_listener->nextPendingConnection())
         m_connections.append(new ScriptedConnection(this, socket, ++m_connectionSerial));
 }
 
-ScriptedReply ScriptedServer::answerFor(const ScriptedRequest &request)
-{
+ScriptedReply ScriptedServer::answerFor(const ScriptedRequest &request) {
     record(request);
     const QString key = routeKey(request.method, request.path);
     if (auto queued = m_once.find(key); queued != m_once.end() && !queued->isEmpty())
@@ -727,8 +672,7 @@ ScriptedReply ScriptedServer::answerFor(const ScriptedRequest &request)
     return m_fallback;
 }
 
-void ScriptedServer::record(const ScriptedRequest &request)
-{
+void ScriptedServer::record(const ScriptedRequest &request) {
     m_requests.append(request);
     Q_EMIT requestReceived(request);
 }

@@ -7,17 +7,17 @@
 // waits, waitForRequests(), QTRY_*), and the server reads and answers in between.
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <functional>
 #include <utility>
 
 class QTcpServer;
@@ -97,11 +97,10 @@ struct ScriptedReply {
     [[nodiscard]] ScriptedReply withHeader(const QByteArray &name, const QByteArray &value) const;
 };
 
-class ScriptedServer : public QObject
-{
+class ScriptedServer : public QObject {
     Q_OBJECT
 
-  public:
+public:
     using Handler = std::function<ScriptedReply(const ScriptedRequest &)>;
 
     // Starts listening at once on a free port of 127.0.0.1; check isListening() in the test.
@@ -110,7 +109,7 @@ class ScriptedServer : public QObject
 
     bool isListening() const;
     quint16 port() const;
-    QString origin() const;                  // "http://127.0.0.1:<port>"
+    QString origin() const;                // "http://127.0.0.1:<port>"
     QUrl url(const QString &target) const; // origin() + target, e.g. url(u"/api/v1/me?x=1"_s)
 
     // Routes match the method and the path without query. A request takes the oldest one-shot reply
@@ -135,15 +134,16 @@ class ScriptedServer : public QObject
     // true: stop listening and cut every open connection, so clients get "connection refused" as with
     // no network. false: listen again on the same port. Returns whether the server is in the asked state.
     bool refuseConnections(bool refuse);
-    // Closes every connection held by a stall() reply.
+    // Closes every connection held by a stall() reply. Note that QNetworkAccessManager resends a request
+    // whose connection closes before any answer (as after dropConnection()), so the route is asked again.
     void stopStalling();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // Emitted for every recorded request (incomplete ones too), before its reply is chosen, so a slot
     // can still script the answer.
     void requestReceived(const ScriptedRequest &request);
 
-  private:
+private:
     friend class ScriptedConnection;
 
     void acceptConnections();
@@ -161,3 +161,7 @@ class ScriptedServer : public QObject
     QList<ScriptedConnection *> m_connections;
     int m_connectionSerial = 0;
 };
+
+// For QTest data tables and QSignalSpy.
+Q_DECLARE_METATYPE(ScriptedRequest)
+Q_DECLARE_METATYPE(ScriptedReply)

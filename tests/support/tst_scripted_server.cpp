@@ -3,6 +3,8 @@
 // bytes matter (chunked bodies, pipelining, 100-continue, requests cut short, bad requests).
 #include "scripted_server.h"
 
+#include <memory>
+#include <optional>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -15,28 +17,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <optional>
-
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
 using QueryItems = QList<std::pair<QString, QString>>;
 
 // Waits for a reply to finish; false when it is still running after the wait.
-bool waitFinished(QNetworkReply *reply, int timeoutMs = 5000)
-{
+bool waitFinished(QNetworkReply *reply, int timeoutMs = 5000) {
     if (reply->isFinished())
         return true;
     QSignalSpy finished(reply, &QNetworkReply::finished);
     return finished.wait(timeoutMs);
 }
 
-int statusOf(const QNetworkReply *reply)
-{
+int statusOf(const QNetworkReply *reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
@@ -48,16 +43,14 @@ struct RawResponse {
 };
 
 // A bare TCP client for the cases where the exact bytes on the wire matter.
-class RawClient
-{
-  public:
+class RawClient {
+public:
     explicit RawClient(quint16 port) { m_socket.connectToHost(QHostAddress::LocalHost, port); }
 
     bool connected() { return m_socket.waitForConnected(5000); }
 
     // Sends the bytes in pieces of the given size, letting the server read between the pieces.
-    void send(const QByteArray &bytes, qsizetype pieceSize = 0)
-    {
+    void send(const QByteArray &bytes, qsizetype pieceSize = 0) {
         const qsizetype step = pieceSize > 0 ? pieceSize : std::max<qsizetype>(bytes.size(), 1);
         for (qsizetype at = 0; at < bytes.size(); at += step) {
             m_socket.write(bytes.mid(at, step));
@@ -67,8 +60,7 @@ class RawClient
     }
 
     // Waits until n more responses have arrived (interim 1xx ones included).
-    QList<RawResponse> responses(int n)
-    {
+    QList<RawResponse> responses(int n) {
         QList<RawResponse> result;
         // A timeout shows as fewer responses than asked for.
         (void)QTest::qWaitFor(
@@ -86,16 +78,14 @@ class RawClient
         return result;
     }
 
-    bool waitForServerClose()
-    {
+    bool waitForServerClose() {
         return QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
     }
 
     void close() { m_socket.disconnectFromHost(); }
 
-  private:
-    std::optional<RawResponse> takeResponse()
-    {
+private:
+    std::optional<RawResponse> takeResponse() {
         const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
         if (headEnd < 0)
             return std::nullopt;
@@ -119,8 +109,7 @@ class RawClient
 };
 
 // Fills a file with reproducible pseudo-random bytes and returns their SHA-256 in hex.
-QByteArray writeRandomFile(const QString &path, qint64 size)
-{
+QByteArray writeRandomFile(const QString &path, qint64 size) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
@@ -140,11 +129,10 @@ QByteArray writeRandomFile(const QString &path, qint64 size)
 
 } // namespace
 
-class TstScriptedServer : public QObject
-{
+class TstScriptedServer : public QObject {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -181,7 +169,7 @@ class TstScriptedServer : public QObject
     void badRequests_data();
     void badRequests();
 
-  private:
+private:
     QNetworkReply *get(const QString &target, int transferTimeoutMs = 0);
     QNetworkReply *post(const QString &target, const QByteArray &body);
 
@@ -189,29 +177,25 @@ class TstScriptedServer : public QObject
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
-void TstScriptedServer::init()
-{
+void TstScriptedServer::init() {
     m_server = std::make_unique<ScriptedServer>();
     QVERIFY(m_server->isListening());
     m_manager = std::make_unique<QNetworkAccessManager>();
     m_manager->setProxy(QNetworkProxy::NoProxy); // an http_proxy in the environment must not intercept
 }
 
-void TstScriptedServer::cleanup()
-{
+void TstScriptedServer::cleanup() {
     m_manager.reset();
     m_server.reset();
 }
 
-QNetworkReply *TstScriptedServer::get(const QString &target, int transferTimeoutMs)
-{
+QNetworkReply *TstScriptedServer::get(const QString &target, int transferTimeoutMs) {
     QNetworkRequest request(m_server->url(target));
     request.setTransferTimeout(transferTimeoutMs);
     return m_manager->get(request);
 }
 
-QNetworkReply *TstScriptedServer::post(const QString &target, const QByteArray &body)
-{
+QNetworkReply *TstScriptedServer::post(const QString &target, const QByteArray &body) {
     QNetworkRequest request(m_server->url(target));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     return m_manager->post(request, body);
@@ -219,8 +203,7 @@ QNetworkReply *TstScriptedServer::post(const QString &target, const QByteArray &
 
 // --- Answers and records ----------------------------------------------------------------------------
 
-void TstScriptedServer::replies_data()
-{
+void TstScriptedServer::replies_data() {
     QTest::addColumn<bool>("routed");
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<int>("status");
@@ -231,23 +214,22 @@ void TstScriptedServer::replies_data()
                               << QByteArray(R"({"orders":[]})") << QByteArray("application/json");
     QTest::newRow("json object") << true << ScriptedReply::json(201, QJsonObject{{u"id"_s, 7}}) << 201
                                  << QByteArray(R"({"id":7})") << QByteArray("application/json");
-    QTest::newRow("unrouted gets 404 detail") << false << ScriptedReply() << 404
-                                              << QByteArray(R"({"detail":"Not found"})")
-                                              << QByteArray("application/json");
+    QTest::newRow("unrouted gets 404 detail")
+        << false << ScriptedReply() << 404 << QByteArray(R"({"detail":"Not found"})")
+        << QByteArray("application/json");
     QTest::newRow("500 html") << true
                               << ScriptedReply::text(500, "<html><body>Oops</body></html>", "text/html")
-                              << 500 << QByteArray("<html><body>Oops</body></html>") << QByteArray("text/html");
-    QTest::newRow("own content type") << true
-                                      << ScriptedReply::json(422, R"({"detail":[]})")
-                                             .withHeader("Content-Type", "application/problem+json")
-                                      << 422 << QByteArray(R"({"detail":[]})")
-                                      << QByteArray("application/problem+json");
+                              << 500 << QByteArray("<html><body>Oops</body></html>")
+                              << QByteArray("text/html");
+    QTest::newRow("own content type")
+        << true
+        << ScriptedReply::json(422, R"({"detail":[]})").withHeader("Content-Type", "application/problem+json")
+        << 422 << QByteArray(R"({"detail":[]})") << QByteArray("application/problem+json");
     QTest::newRow("empty 204") << true << ScriptedReply::empty(204) << 204 << QByteArray() << QByteArray();
     QTest::newRow("empty 200") << true << ScriptedReply::empty(200) << 200 << QByteArray() << QByteArray();
 }
 
-void TstScriptedServer::replies()
-{
+void TstScriptedServer::replies() {
     QFETCH(bool, routed);
     QFETCH(ScriptedReply, reply);
     QFETCH(int, status);
@@ -266,8 +248,7 @@ void TstScriptedServer::replies()
         QCOMPARE(answer->rawHeader("Content-Length"), QByteArray::number(body.size()));
 }
 
-void TstScriptedServer::recordsRequestAsSent()
-{
+void TstScriptedServer::recordsRequestAsSent() {
     QSignalSpy received(m_server.get(), &ScriptedServer::requestReceived);
     const QByteArray body = R"({"status":"delivered","note":"गेट पर छोड़ा"})";
     QNetworkRequest request(m_server->url(u"/api/v1/orders/17/status?source=app"_s));
@@ -298,8 +279,7 @@ void TstScriptedServer::recordsRequestAsSent()
     QCOMPARE(m_server->count(), 0);
 }
 
-void TstScriptedServer::headerLookupIgnoresCase_data()
-{
+void TstScriptedServer::headerLookupIgnoresCase_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("present");
     QTest::addColumn<QByteArray>("value");
@@ -311,8 +291,7 @@ void TstScriptedServer::headerLookupIgnoresCase_data()
     QTest::newRow("absent") << QByteArray("X-Missing") << false << QByteArray();
 }
 
-void TstScriptedServer::headerLookupIgnoresCase()
-{
+void TstScriptedServer::headerLookupIgnoresCase() {
     QFETCH(QByteArray, name);
     QFETCH(bool, present);
     QFETCH(QByteArray, value);
@@ -326,8 +305,7 @@ void TstScriptedServer::headerLookupIgnoresCase()
     QCOMPARE(m_server->last().header(name), value);
 }
 
-void TstScriptedServer::parsesTarget_data()
-{
+void TstScriptedServer::parsesTarget_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QueryItems>("items");
@@ -343,8 +321,7 @@ void TstScriptedServer::parsesTarget_data()
     QTest::newRow("encoded path stays encoded") << u"/files/a%20b"_s << u"/files/a%20b"_s << QueryItems();
 }
 
-void TstScriptedServer::parsesTarget()
-{
+void TstScriptedServer::parsesTarget() {
     QFETCH(QString, target);
     QFETCH(QString, path);
     QFETCH(QueryItems, items);
@@ -356,8 +333,7 @@ void TstScriptedServer::parsesTarget()
     QCOMPARE(recorded.query.queryItems(QUrl::FullyDecoded), items);
 }
 
-void TstScriptedServer::oneShotRepliesComeBeforeStandingOne()
-{
+void TstScriptedServer::oneShotRepliesComeBeforeStandingOne() {
     m_server->on("GET", u"/s"_s, ScriptedReply::json(200, "standing"));
     m_server->once("GET", u"/s"_s, ScriptedReply::json(200, "first"));
     m_server->once("GET", u"/s"_s, ScriptedReply::json(200, "second"));
@@ -376,8 +352,7 @@ void TstScriptedServer::oneShotRepliesComeBeforeStandingOne()
     QCOMPARE(statusOf(other), 404);
 }
 
-void TstScriptedServer::handlerAnswersFromRequest()
-{
+void TstScriptedServer::handlerAnswersFromRequest() {
     m_server->on("post", u"/echo"_s, [](const ScriptedRequest &request) {
         return ScriptedReply::json(200, request.body)
             .withHeader("X-Page", request.query.queryItemValue(u"page"_s).toUtf8());
@@ -390,8 +365,7 @@ void TstScriptedServer::handlerAnswersFromRequest()
 
 // --- Misbehaviour -----------------------------------------------------------------------------------
 
-void TstScriptedServer::delayedReply()
-{
+void TstScriptedServer::delayedReply() {
     constexpr int delayMs = 300;
     m_server->on("GET", u"/slow"_s, ScriptedReply::json(200, "{}").after(delayMs));
     QElapsedTimer clock;
@@ -404,8 +378,7 @@ void TstScriptedServer::delayedReply()
     QVERIFY(clock.elapsed() >= delayMs);
 }
 
-void TstScriptedServer::stalledReplyRunsIntoClientTimeout()
-{
+void TstScriptedServer::stalledReplyRunsIntoClientTimeout() {
     m_server->on("GET", u"/stall"_s, ScriptedReply::stall());
     QNetworkReply *reply = get(u"/stall"_s, 300);
     QVERIFY(waitFinished(reply));
@@ -413,8 +386,7 @@ void TstScriptedServer::stalledReplyRunsIntoClientTimeout()
     QCOMPARE(m_server->count(), 1);
 }
 
-void TstScriptedServer::stopStallingReleasesClient()
-{
+void TstScriptedServer::stopStallingReleasesClient() {
     m_server->on("GET", u"/stall"_s, ScriptedReply::stall());
     QNetworkReply *reply = get(u"/stall"_s);
     QVERIFY(m_server->waitForRequests(1));
@@ -428,8 +400,7 @@ void TstScriptedServer::stopStallingReleasesClient()
     QCOMPARE(reply->readAll(), QByteArray("late"));
 }
 
-void TstScriptedServer::cutMidReply()
-{
+void TstScriptedServer::cutMidReply() {
     // Kept small: with cuts past about 64 KiB Qt 6.4 sometimes reports the shortened reply as a success.
     const QByteArray body(16 * 1024, 'x');
     m_server->on("GET", u"/cut"_s, ScriptedReply::cutMidReply(200, body));
@@ -443,8 +414,7 @@ void TstScriptedServer::cutMidReply()
     QVERIFY(partial.size() < body.size());
 }
 
-void TstScriptedServer::droppedConnection()
-{
+void TstScriptedServer::droppedConnection() {
     m_server->on("GET", u"/drop"_s, ScriptedReply::dropConnection());
     QNetworkReply *reply = get(u"/drop"_s);
     QVERIFY(waitFinished(reply));
@@ -453,8 +423,7 @@ void TstScriptedServer::droppedConnection()
     QVERIFY(m_server->count() >= 1);
 }
 
-void TstScriptedServer::refusingConnectionsAndBack()
-{
+void TstScriptedServer::refusingConnectionsAndBack() {
     const quint16 port = m_server->port();
     QVERIFY(waitFinished(get(u"/a"_s))); // leaves a keep-alive connection open
 
@@ -474,12 +443,12 @@ void TstScriptedServer::refusingConnectionsAndBack()
 
 // --- Uploads and connections ------------------------------------------------------------------------
 
-void TstScriptedServer::multipartUpload()
-{
+void TstScriptedServer::multipartUpload() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Bytes that look like line ends and delimiters must not confuse the part boundaries.
-    const QByteArray photo = QByteArray("\xFF\xD8\xFF\xE0\r\n--\r\n\r\n", 12) + QByteArray(1000, '\0') + "\r\n--";
+    const QByteArray photo =
+        QByteArray("\xFF\xD8\xFF\xE0\r\n--\r\n\r\n", 12) + QByteArray(1000, '\0') + "\r\n--";
     QFile *file = new QFile(dir.filePath(u"proof.jpg"_s));
     QVERIFY(file->open(QIODevice::WriteOnly));
     file->write(photo);
@@ -520,8 +489,7 @@ void TstScriptedServer::multipartUpload()
     QCOMPARE(parts[2].data, u"गेट पर छोड़ा"_s.toUtf8());
 }
 
-void TstScriptedServer::largeUpload_data()
-{
+void TstScriptedServer::largeUpload_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("bodyLimit"); // 0: the default limit
     QTest::addColumn<bool>("kept");
@@ -531,8 +499,7 @@ void TstScriptedServer::largeUpload_data()
     QTest::newRow("one byte over the limit") << qint64((1 << 20) + 1) << qint64(1 << 20) << false;
 }
 
-void TstScriptedServer::largeUpload()
-{
+void TstScriptedServer::largeUpload() {
     QFETCH(qint64, size);
     QFETCH(qint64, bodyLimit);
     QFETCH(bool, kept);
@@ -561,8 +528,7 @@ void TstScriptedServer::largeUpload()
     QCOMPARE(recorded.body.size(), kept ? size : 0);
 }
 
-void TstScriptedServer::keepAliveReusesConnection()
-{
+void TstScriptedServer::keepAliveReusesConnection() {
     m_server->on("GET", u"/bye"_s, ScriptedReply::json(200, "{}").withHeader("Connection", "close"));
     for (const QString &target : {u"/one"_s, u"/two"_s, u"/bye"_s, u"/three"_s})
         QVERIFY(waitFinished(get(target)));
@@ -577,8 +543,7 @@ void TstScriptedServer::keepAliveReusesConnection()
 
 // --- Wire format ------------------------------------------------------------------------------------
 
-void TstScriptedServer::rawRequests_data()
-{
+void TstScriptedServer::rawRequests_data() {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<int>("pieceSize"); // 0: all in one write
     QTest::addColumn<QByteArray>("method");
@@ -606,8 +571,7 @@ void TstScriptedServer::rawRequests_data()
         << QByteArray("\r\n") + noBody << 0 << QByteArray("GET") << u"/ping"_s << QByteArray();
 }
 
-void TstScriptedServer::rawRequests()
-{
+void TstScriptedServer::rawRequests() {
     QFETCH(QByteArray, wire);
     QFETCH(int, pieceSize);
     QFETCH(QByteArray, method);
@@ -636,8 +600,7 @@ void TstScriptedServer::rawRequests()
     }
 }
 
-void TstScriptedServer::pipelinedRepliesKeepOrder()
-{
+void TstScriptedServer::pipelinedRepliesKeepOrder() {
     m_server->on("GET", u"/slow"_s, ScriptedReply::json(200, "slow").after(150));
     m_server->on("GET", u"/fast"_s, ScriptedReply::json(200, "fast"));
     RawClient client(m_server->port());
@@ -651,8 +614,7 @@ void TstScriptedServer::pipelinedRepliesKeepOrder()
     QCOMPARE(m_server->requests()[1].connection, m_server->requests()[0].connection);
 }
 
-void TstScriptedServer::expectContinue()
-{
+void TstScriptedServer::expectContinue() {
     RawClient client(m_server->port());
     QVERIFY(client.connected());
     client.send("POST /up HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
@@ -668,8 +630,7 @@ void TstScriptedServer::expectContinue()
     QCOMPARE(m_server->last().body, QByteArray("hello"));
 }
 
-void TstScriptedServer::connectionClose_data()
-{
+void TstScriptedServer::connectionClose_data() {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<bool>("closes");
 
@@ -677,12 +638,11 @@ void TstScriptedServer::connectionClose_data()
     QTest::newRow("HTTP/1.1 close") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
                                     << true;
     QTest::newRow("HTTP/1.0 default") << QByteArray("GET / HTTP/1.0\r\n\r\n") << true;
-    QTest::newRow("HTTP/1.0 keep-alive") << QByteArray("GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n")
-                                         << false;
+    QTest::newRow("HTTP/1.0 keep-alive")
+        << QByteArray("GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n") << false;
 }
 
-void TstScriptedServer::connectionClose()
-{
+void TstScriptedServer::connectionClose() {
     QFETCH(QByteArray, wire);
     QFETCH(bool, closes);
 
@@ -701,15 +661,15 @@ void TstScriptedServer::connectionClose()
     }
 }
 
-void TstScriptedServer::clientCutsMidRequest_data()
-{
+void TstScriptedServer::clientCutsMidRequest_data() {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("in the body") << QByteArray("POST /up HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n0123456789")
-                                 << QByteArray("POST") << u"/up"_s << QByteArray("0123456789");
+    QTest::newRow("in the body")
+        << QByteArray("POST /up HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n0123456789")
+        << QByteArray("POST") << u"/up"_s << QByteArray("0123456789");
     QTest::newRow("in a chunk")
         << QByteArray("POST /up HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n10\r\nabc")
         << QByteArray("POST") << u"/up"_s << QByteArray("helloabc");
@@ -717,8 +677,7 @@ void TstScriptedServer::clientCutsMidRequest_data()
                                  << QByteArray("POST") << u"/up"_s << QByteArray();
 }
 
-void TstScriptedServer::clientCutsMidRequest()
-{
+void TstScriptedServer::clientCutsMidRequest() {
     QFETCH(QByteArray, wire);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
@@ -739,21 +698,21 @@ void TstScriptedServer::clientCutsMidRequest()
     QCOMPARE(recorded.bodySha256, QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
 }
 
-void TstScriptedServer::badRequests_data()
-{
+void TstScriptedServer::badRequests_data() {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<int>("status");
 
     QTest::newRow("no request line") << QByteArray("HELLO\r\n\r\n") << 400;
-    QTest::newRow("bad content-length") << QByteArray("POST / HTTP/1.1\r\nContent-Length: lots\r\n\r\n") << 400;
-    QTest::newRow("bad chunk size")
-        << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n") << 400;
+    QTest::newRow("bad content-length")
+        << QByteArray("POST / HTTP/1.1\r\nContent-Length: lots\r\n\r\n") << 400;
+    QTest::newRow("bad chunk size") << QByteArray(
+                                           "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                                    << 400;
     QTest::newRow("endless head") << QByteArray("GET / HTTP/1.1\r\nX-Filler: ") + QByteArray(70 * 1024, 'a')
                                   << 431;
 }
 
-void TstScriptedServer::badRequests()
-{
+void TstScriptedServer::badRequests() {
     QFETCH(QByteArray, wire);
     QFETCH(int, status);
 

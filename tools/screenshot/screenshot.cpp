@@ -1,0 +1,72 @@
+// Renders the application offscreen, on a fake device, to a PNG: the way to look at a screen
+// without a display.
+//
+//   screenshot --out docs/login.png [--size 1280x720] [--lang hi] [--scenario first-run]
+//              [--view ViewName]
+//
+// Scenarios seed the fake device (see scenarios.cpp); the service is unreachable, so what is
+// shown is exactly what the device holds. --view pushes one view of the application module over
+// the screen.
+#include "i18n/i18n.h"
+#include "core/detach.h"
+#include "main.h"
+#include "scenarios.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser args;
+    args.addHelpOption();
+    args.addOption({QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file")});
+    args.addOption({QStringLiteral("size"), QStringLiteral("Window size, WxH."), QStringLiteral("size"), QStringLiteral("1280x720")});
+    args.addOption({QStringLiteral("lang"), QStringLiteral("Language code."), QStringLiteral("code"), QStringLiteral("en")});
+    args.addOption({QStringLiteral("scenario"), QStringLiteral("What the device holds: ") + scenarioNames().join(QStringLiteral(", ")),
+                    QStringLiteral("name"), QStringLiteral("first-run")});
+    args.addOption({QStringLiteral("view"), QStringLiteral("A view to push over the screen."), QStringLiteral("name")});
+    args.process(app);
+
+    const QStringList size = args.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    if (!args.isSet(QStringLiteral("out")) || size.size() != 2) {
+        std::fputs("screenshot: --out and a size WxH are needed\n", stderr);
+        return 2;
+    }
+    FakePlatform device;
+    if (!seedScenario(args.value(QStringLiteral("scenario")), device)) {
+        std::fprintf(stderr, "screenshot: unknown scenario; known: %s\n", qPrintable(scenarioNames().join(QStringLiteral(", "))));
+        return 2;
+    }
+    device.prefs->values.insert(QStringLiteral("app_lang"), args.value(QStringLiteral("lang")));
+
+    QQuickWindow window;
+    window.resize(size[0].toInt(), size[1].toInt());
+    window.show();
+    QQmlEngine engine;
+    // Port 9 on this machine refuses at once: the application finds no signal.
+    auto started = startApp(device.take(), engine, &window, QStringLiteral("http://127.0.0.1:9"));
+    AppRuntime *run = testing::await(std::move(started));
+    if (args.isSet(QStringLiteral("view")))
+        startDetached(run->navigator.push(args.value(QStringLiteral("view"))), "screenshot view");
+
+    // Let background checks fail, transitions finish and the scene settle.
+    QTest::qWait(1200);
+    const QImage shot = window.grabWindow();
+    if (shot.isNull() || !shot.save(args.value(QStringLiteral("out")))) {
+        std::fputs("screenshot: could not render or write the picture\n", stderr);
+        return 1;
+    }
+    std::printf("%s %dx%d\n", qPrintable(args.value(QStringLiteral("out"))), shot.width(), shot.height());
+    return 0;
+}
