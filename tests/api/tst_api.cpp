@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("connection dropped without reply") << 1;
         QTest::newRow("cut in the middle of a 200 reply") << 2;
         QTest::newRow("cut in the middle of a 500 reply") << 3;
+        QTest::newRow("closed before the announced length") << 4;
+        QTest::newRow("cut in the middle of a large reply") << 5;
     }
     void transportFailuresAreNotRefusals() {
         QFETCH(int, fault);
@@ -174,6 +176,16 @@ private Q_SLOTS:
             break;
         case 3:
             m_server->on("GET", QStringLiteral("/t"), ScriptedReply::cutMidReply(500, QByteArray(R"({"error":"boom boom boom"})")));
+            break;
+        case 4:
+            m_server->on("GET", QStringLiteral("/t"),
+                         ScriptedReply::json(200, QByteArray(R"({"runs":[]})"))
+                             .withHeader("Content-Length", "4000")
+                             .withHeader("Connection", "close"));
+            break;
+        case 5: // Qt sometimes ends these without an error
+            m_server->on("GET", QStringLiteral("/t"),
+                         ScriptedReply::cutMidReply(200, "{\"pad\":\"" + QByteArray(800 * 1024, 'x') + "\"}"));
             break;
         }
         QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));

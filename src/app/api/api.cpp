@@ -109,7 +109,16 @@ QCoro::Task<Json> Api::_finish(QNetworkReply *reply) {
         qCInfo(lcApi) << "no answer from" << reply->url().path() << reply->error();
         throw TransportError(reply->errorString().toStdString());
     }
-    co_return _decode(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+    const QByteArray body = reply->readAll();
+    // Qt can end a reply whose connection closed early without an error; a body shorter than the
+    // length the service announced is a cut connection, not an answer. (A compressed reply is
+    // unpacked, so its announced length says nothing about the body here.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") && body.size() < announced.toLongLong()) {
+        qCInfo(lcApi) << "reply cut short from" << reply->url().path();
+        throw TransportError("the reply was cut short");
+    }
+    co_return _decode(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), body);
 }
 
 Json Api::_decode(int status, const QByteArray &body) {
