@@ -16,7 +16,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev qtkeychain-qt6-dev libsecret-1-0
   libcpp-httplib-dev libssl-dev openssl
   # fonts with the Indian scripts, and a display for the run on a headless machine
-  fonts-noto-core xvfb xauth
+  fonts-noto-core xvfb xauth python3
 )
 
 missing=()

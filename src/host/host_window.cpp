@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include <qt_windows.h>
 #endif
 
 // Follows the system's app theme with the title bar while the program runs.
@@ -26,8 +26,16 @@ public:
 
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override {
 #ifdef Q_OS_WIN
+        // The app theme switch arrives as a settings change named "ImmersiveColorSet"; a change
+        // of the accent colour as its own message. Both are sent to every top-level window.
         const auto *msg = static_cast<const MSG *>(message);
-        if (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+        if (msg->hwnd != reinterpret_cast<HWND>(m_window.winId()))
+            return false;
+        const bool themeChanged =
+            msg->message == WM_DWMCOLORIZATIONCOLORCHANGED ||
+            (msg->message == WM_SETTINGCHANGE && msg->lParam &&
+             lstrcmpW(reinterpret_cast<LPCWSTR>(msg->lParam), L"ImmersiveColorSet") == 0);
+        if (themeChanged)
             os::applyDarkModeRule(m_window.winId());
 #else
         Q_UNUSED(message)

@@ -30,7 +30,9 @@ bool known(const QString &code) {
 
 void selectCurrent() {
     Catalog &c = catalog();
-    const auto it = c.byLanguage.constFind(appLang().code());
+    // English is the source language: its texts show as written, whatever the catalogue holds.
+    const QString &code = appLang().code();
+    const auto it = code == QLatin1String("en") ? c.byLanguage.constEnd() : c.byLanguage.constFind(code);
     c.current = it == c.byLanguage.constEnd() ? nullptr : &*it;
 }
 
@@ -84,8 +86,12 @@ bool loadCatalog(const QByteArray &json) {
         if (!texts.is_object())
             return false; // one broken language drops the whole catalogue
         Texts &into = loaded[fromStd(language)];
-        for (const auto &[source, translated] : texts.items())
-            into.insert(fromStd(source), textForm(translated).value_or(QString()));
+        for (const auto &[source, translated] : texts.items()) {
+            // An empty or null translation would blank the label; the English text shows instead.
+            const QString text = textForm(translated).value_or(QString());
+            if (!text.isEmpty())
+                into.insert(fromStd(source), text);
+        }
     }
     c.byLanguage = std::move(loaded);
     selectCurrent();
