@@ -71,6 +71,15 @@ private Q_SLOTS:
         QCOMPARE(m_server->count(), 0); // nobody to check with the service
     }
 
+    void aBrokenDeviceStoreStartsSignedOutInEnglish() {
+        storeSignedIn(kApproved);
+        m_device->prefs->values.insert(QStringLiteral("app_lang"), QStringLiteral("hi"));
+        m_device->prefs->failing = true;
+        AppRuntime *run = start();
+        QCOMPARE(run->root->screen(), DeliveryApp::Screen::Login);
+        QCOMPARE(appLang().code(), QStringLiteral("en"));
+    }
+
     void stepsRunInTheirOrder() {
         storeSignedIn(kApproved);
         m_server->setFallback(ScriptedReply::stall());
