@@ -15,6 +15,8 @@ packages=(
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev qtkeychain-qt6-dev libsecret-1-0
   libcpp-httplib-dev libssl-dev openssl
+  # benchmarks (Google Benchmark; curl is the upload benchmark's yardstick)
+  libbenchmark-dev curl
   # fonts with the Indian scripts, and a display for the run on a headless machine
   fonts-noto-core xvfb xauth python3
 )

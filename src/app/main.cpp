@@ -6,6 +6,7 @@
 #include "i18n/i18n.h"
 #include "link/velk_hookup.h"
 #include "platform/platform_error.h"
+#include "theme/hud_style.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,7 +60,8 @@ QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
 
 AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
     : QObject(parent), platform(std::move(p)), api(http, origin),
-      session(api, *platform.prefs, *platform.secrets) {}
+      session(api, *platform.prefs, *platform.secrets), jobs(*platform.prefs, *platform.clock, *platform.locator),
+      queue(*platform.prefs, *platform.clock, *platform.folders) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
@@ -70,8 +72,10 @@ AppContext AppRuntime::context() { return {platform, api, session, jobs, queue, 
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
                                    QString origin) {
-    // 1. The UI binding: QML finds the application's modules, and qsTr() goes through t().
+    // 1. The UI binding: QML finds the application's modules and draws its controls in the HUD
+    // style, and qsTr() goes through t().
     engine.addImportPath(QStringLiteral("qrc:/"));
+    selectHudStyle();
     QCoreApplication::installTranslator(new CatalogTranslator(&engine));
 
     // 2. The catalogue and the saved language, before any text is shown.

@@ -223,6 +223,19 @@ private Q_SLOTS:
         QCOMPARE(parts[3].data, QByteArray("\xff\xd8 jpeg bytes \xff\xd9"));
     }
 
+    // Extra headers ride along with the common ones; the form itself is unchanged.
+    void uploadSendsExtraHeaders() {
+        m_api->setToken(QStringLiteral("tok"));
+        m_server->on("POST", QStringLiteral("/up"), ScriptedReply::json(200, QByteArray("{}")));
+        await(m_api->upload(QStringLiteral("/up"), {{QStringLiteral("otp"), QStringLiteral("1")}}, {},
+                            {{"Idempotency-Key", "1797411600000000-12"}}));
+        const ScriptedRequest sent = m_server->last();
+        QCOMPARE(sent.header("idempotency-key"), QByteArray("1797411600000000-12"));
+        QCOMPARE(sent.header("authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(sent.header("accept"), QByteArray("application/json"));
+        QCOMPARE(sent.parts().size(), 1);
+    }
+
     void uploadOfAnUnreadableFileIsATransportFailure() {
         QVERIFY_THROWS_EXCEPTION(
             TransportError,

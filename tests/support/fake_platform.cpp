@@ -105,6 +105,19 @@ void FakeClock::advance(std::chrono::milliseconds by) {
     now = end;
 }
 
+QCoro::Task<LocationPermission> FakeLocator::requestPermission() {
+    ++asked;
+    state = afterAsking;
+    co_return state;
+}
+
+QCoro::Task<LocationFix> FakeLocator::position(std::chrono::milliseconds limit) {
+    requests << limit;
+    if (fix.empty())
+        throw LocationError("no fix in time");
+    co_return fix;
+}
+
 FakePlatform::FakePlatform() {
     m_platform.version = {QStringLiteral("1.0.0"), 491556};
     auto prefsOwned = std::make_unique<FakePrefs>();
@@ -114,6 +127,7 @@ FakePlatform::FakePlatform() {
     auto foldersOwned = std::make_unique<FakeFolders>();
     auto clockOwned = std::make_unique<FakeClock>();
     auto lifecycleOwned = std::make_unique<Lifecycle>();
+    auto locatorOwned = std::make_unique<FakeLocator>();
     prefs = prefsOwned.get();
     secrets = secretsOwned.get();
     urls = urlsOwned.get();
@@ -121,6 +135,7 @@ FakePlatform::FakePlatform() {
     folders = foldersOwned.get();
     clock = clockOwned.get();
     lifecycle = lifecycleOwned.get();
+    locator = locatorOwned.get();
     m_platform.prefs = std::move(prefsOwned);
     m_platform.secrets = std::move(secretsOwned);
     m_platform.urls = std::move(urlsOwned);
@@ -128,6 +143,7 @@ FakePlatform::FakePlatform() {
     m_platform.folders = std::move(foldersOwned);
     m_platform.clock = std::move(clockOwned);
     m_platform.lifecycle = std::move(lifecycleOwned);
+    m_platform.locator = std::move(locatorOwned);
 }
 
 Platform FakePlatform::take() { return std::move(m_platform); }

@@ -92,6 +92,23 @@ private:
     friend class FakeTimer;
 };
 
+// A location service that answers as told. `fix` empty makes `position` fail as a fix that did
+// not come in time; `afterAsking` is what asking for the permission leads to.
+class FakeLocator final : public Locator {
+public:
+    bool enabled = true;
+    LocationPermission state = LocationPermission::Granted;
+    LocationPermission afterAsking = LocationPermission::Granted;
+    LocationFix fix = LocationFix::at(12.9716, 77.5946, 8);
+    int asked = 0;
+    QList<std::chrono::milliseconds> requests; // the limit of every position request
+
+    bool serviceEnabled() override { return enabled; }
+    LocationPermission permission() override { return state; }
+    QCoro::Task<LocationPermission> requestPermission() override;
+    QCoro::Task<LocationFix> position(std::chrono::milliseconds limit) override;
+};
+
 // A whole Platform of fakes, with typed access to each.
 struct FakePlatform {
     FakePlatform();
@@ -104,6 +121,7 @@ struct FakePlatform {
     FakeFolders *folders;
     FakeClock *clock;
     Lifecycle *lifecycle;
+    FakeLocator *locator;
 
 private:
     Platform m_platform;

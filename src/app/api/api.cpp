@@ -76,7 +76,7 @@ QCoro::Task<Json> Api::postJson(QString path, Json body) {
     co_return co_await _finish(reply);
 }
 
-QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files) {
+QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files, RawHeaders headers) {
     auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
@@ -95,7 +95,10 @@ QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files) 
         part.setBodyDevice(device); // streamed: the multipart device reads the file as it sends
         form->append(part);
     }
-    QNetworkReply *reply = m_client.post(_request(path), form.get());
+    QNetworkRequest request = _request(path);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = m_client.post(request, form.get());
     form.release()->setParent(reply);
     co_return co_await _finish(reply);
 }

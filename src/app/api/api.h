@@ -23,8 +23,9 @@ struct UploadFile {
     QString path;
 };
 
-using FormFields = QList<std::pair<QString, QString>>;     // in the order they are sent
-using FormFiles = QList<std::pair<QString, UploadFile>>;   // field name, file
+using FormFields = QList<std::pair<QString, QString>>;       // in the order they are sent
+using FormFiles = QList<std::pair<QString, UploadFile>>;     // field name, file
+using RawHeaders = QList<std::pair<QByteArray, QByteArray>>; // name, value
 
 class Api {
 public:
@@ -42,8 +43,9 @@ public:
 
     QCoro::Task<Json> get(QString path);
     QCoro::Task<Json> postJson(QString path, Json body);
-    // Multipart form POST; each file is streamed from disk, never read whole.
-    QCoro::Task<Json> upload(QString path, FormFields fields, FormFiles files);
+    // Multipart form POST; each file is streamed from disk, never read whole. `headers` are sent
+    // besides the common ones (an Idempotency-Key, for one).
+    QCoro::Task<Json> upload(QString path, FormFields fields, FormFiles files, RawHeaders headers = {});
 
 private:
     QUrl _uri(const QString &path) const;

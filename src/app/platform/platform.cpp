@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "core/build_settings.h"
+#include "geo_locator.h"
 #include "keychain_secret_store.h"
 #include "platform_error.h"
 #include "sqlite_prefs.h"
@@ -62,5 +63,6 @@ Platform registerPlatform(QWindow *window) {
     p.clipboard = std::make_unique<SystemClipboard>();
     p.clock = std::make_unique<SystemClock>();
     p.lifecycle = std::make_unique<WindowLifecycle>(window);
+    p.locator = std::make_unique<GeoLocator>(); // reaches the location service on first use only
     return p;
 }

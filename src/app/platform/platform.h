@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "folders.h"
 #include "lifecycle.h"
+#include "locator.h"
 #include "prefs.h"
 #include "secret_store.h"
 #include "url_opener.h"
@@ -28,6 +29,7 @@ struct Platform {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Lifecycle> lifecycle;
+    std::unique_ptr<Locator> locator;
 };
 
 class QWindow;

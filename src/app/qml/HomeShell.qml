@@ -1,16 +1,15 @@
-// Stand-in for the HomeShell until its own view is built.
+// Stand-in for the HomeShell until its own view is built: the HUD background with the title.
 import QtQuick
 import Delivery
 import QtQuick.Controls
 
-Rectangle {
+HudBackground {
     objectName: "home-shell"
     required property DeliveryApp app
-    color: "#04070D"
     Label {
         anchors.centerIn: parent
         text: qsTr("KALIVO Delivery")
-        color: "#A3E635"
-        font.pixelSize: 28
+        color: Theme.primary
+        font: Theme.headlineMedium
     }
 }

@@ -37,6 +37,7 @@ Item {
 
     Timer { id: timer; interval: 4000; onTriggered: notices.finish(false) }
 
+    // Floats above the content, clear of the window's edges, with the accent outline at 50 %.
     Rectangle {
         id: bar
         objectName: "notice"
@@ -46,9 +47,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 12
         height: Math.max(48, row.implicitHeight + 16)
-        radius: 10
-        color: "#111827"
-        border.color: "#80A3E635"
+        radius: Theme.noticeRadius
+        color: Theme.noticeBackground
+        border.width: 1
+        border.color: Theme.noticeOutline
 
         Row {
             id: row
@@ -59,7 +61,8 @@ Item {
             Label {
                 objectName: "notice-text"
                 text: notices.text
-                color: "#E5E7EB"
+                color: Theme.noticeText
+                font: Theme.bodyMedium
                 wrapMode: Text.Wrap
                 width: parent.width - actionButton.width - closeButton.width - 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -79,8 +82,13 @@ Item {
                 objectName: "notice-close"
                 visible: notices.request !== 0
                 width: visible ? implicitWidth : 0
-                text: "✕"
                 flat: true
+                contentItem: HudIcon {
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    name: "close"
+                    color: Theme.noticeText
+                }
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: notices.finish(false)
             }

@@ -1,10 +1,10 @@
 // Shown until the session has been restored from the device.
 import QtQuick
 import QtQuick.Controls
+import Delivery
 
-Rectangle {
+HudBackground {
     objectName: "progress-screen"
-    color: "#04070D"
     BusyIndicator {
         anchors.centerIn: parent
         running: true

@@ -11,15 +11,21 @@ Item {
     required property DeliveryApp app
     readonly property Navigator navigator: app.navigator
 
+    // The HUD theme's window background behind everything; each screen paints its own HUD
+    // background over it.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
     // The first screen, made anew whenever the session calls for another one.
     Loader {
         id: screen
         objectName: "screen"
         anchors.fill: parent
         property string key: root.app.screenKey
-        sourceComponent: undefined
+        // Also runs for the first value of the key, which builds the first screen.
         onKeyChanged: rebuild()
-        Component.onCompleted: rebuild()
 
         function rebuild() {
             sourceComponent = undefined
@@ -105,6 +111,14 @@ Item {
             width: parent.width
             y: parent.height - height
             padding: 0
+            topPadding: 8
+            background: GlowBox { // a bottom sheet: rounded top, square bottom
+                radius: Theme.sheetTopRadius
+                bottomRadius: Theme.sheetBottomRadius
+                color: Theme.surface
+                borderColor: Theme.sheetOutline
+                borderWidth: 1
+            }
             onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
         }
     }
@@ -120,6 +134,12 @@ Item {
             focus: true
             anchors.centerIn: parent
             padding: 0
+            background: GlowBox {
+                radius: Theme.dialogRadius
+                color: Theme.surface
+                borderColor: Theme.dialogOutline
+                borderWidth: 1
+            }
             onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
         }
     }

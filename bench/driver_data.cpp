@@ -1,0 +1,241 @@
+// Benchmarks of the driver data: sending a queued proof with a 50 MB photo (throughput against
+// curl sending the same form to the same service, and the peak memory the send adds), taking in a
+// jobs reply with 2,000 board jobs, and the money and time texts every list row writes.
+#include "api/api.h"
+#include "data/jobs.h"
+#include "data/money.h"
+#include "data/pod_queue.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/prefs.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class MemoryPrefs final : public Prefs {
+public:
+    QHash<QString, QString> values;
+    std::optional<QString> getString(const QString &key) override {
+        const auto it = values.constFind(key);
+        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+    std::optional<qint64> getInt(const QString &) override { return std::nullopt; }
+    void setString(const QString &key, const QString &value) override { values.insert(key, value); }
+    void setInt(const QString &, qint64) override {}
+    void remove(const QString &key) override { values.remove(key); }
+};
+
+class TempFolders final : public Folders {
+public:
+    QTemporaryDir root;
+    QString appSupport() override { return root.path(); }
+    QString temp() override { return root.path(); }
+    QString roamingAppData() override { return root.path(); }
+};
+
+class NoLocator final : public Locator {
+public:
+    bool serviceEnabled() override { return false; }
+    LocationPermission permission() override { return LocationPermission::DeniedForever; }
+    QCoro::Task<LocationPermission> requestPermission() override {
+        co_return LocationPermission::DeniedForever;
+    }
+    QCoro::Task<LocationFix> position(std::chrono::milliseconds) override { co_return LocationFix{}; }
+};
+
+// Runs an operation to its end on a local event loop (benchmarks only).
+template <typename T> T finish(QCoro::Task<T> task) {
+    std::optional<T> result;
+    [](QCoro::Task<T> t, std::optional<T> *out) -> QCoro::Task<> {
+        *out = co_await std::move(t);
+    }(std::move(task), &result);
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return std::move(*result);
+}
+
+void finish(QCoro::Task<> task) {
+    bool done = false;
+    [](QCoro::Task<> t, bool *out) -> QCoro::Task<> {
+        co_await std::move(t);
+        *out = true;
+    }(std::move(task), &done);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Linux: the process's resident size now and its peak since the last reset, in bytes.
+qint64 statusBytes(const char *field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_SendProofWith50MBPhoto(benchmark::State &state) {
+    QProcess service;
+    service.start(QStringLiteral(UPLOAD_SERVICE), {});
+    if (!service.waitForStarted() || !service.waitForReadyRead(5000)) {
+        state.SkipWithError("the upload service did not start");
+        return;
+    }
+    const QByteArray port = service.readLine().trimmed().mid(5);
+    const QString origin = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port);
+
+    TempFolders folders;
+    const QString photo = folders.temp() + QStringLiteral("/camera.jpg");
+    constexpr qint64 size = 50 * 1024 * 1024;
+    {
+        QFile file(photo);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i * 131 + 7);
+        for (qint64 written = 0; written < size; written += block.size())
+            file.write(block);
+    }
+    MemoryPrefs prefs;
+    SystemClock clock;
+    QNetworkAccessManager http;
+    Api api(http, origin);
+    PodQueue queue(prefs, clock, folders);
+    finish(queue.load(QStringLiteral("1@bench")));
+    const QString url = origin + QStringLiteral("/api/v1/delivery/jobs/12/deliver");
+
+    double appBest = 1e9, curlBest = 1e9;
+    qint64 growthMost = 0;
+    for (auto _ : state) {
+        std::optional<UploadFile> taken = UploadFile{QStringLiteral("door.jpg"), photo};
+        finish(queue.add(LocationFix::at(12.9716, 77.5946, 5), 12, QStringLiteral("KV-12"),
+                         QStringLiteral("482913"), std::move(taken)));
+        resetPeak();
+        const qint64 before = statusBytes("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        const QList<qint64> sent = finish(queue.sendAll(api));
+        const double appSeconds = timer.nsecsElapsed() / 1e9;
+        growthMost = std::max(growthMost, statusBytes("VmHWM:") - before);
+        if (sent != QList<qint64>{12}) {
+            state.SkipWithError("the proof was not taken");
+            break;
+        }
+        state.SetIterationTime(appSeconds);
+        appBest = std::min(appBest, appSeconds);
+
+        // The same form by curl, to the same service (no "Expect: 100-continue" wait).
+        timer.restart();
+        const int code = QProcess::execute(
+            QStringLiteral("curl"),
+            {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-H"),
+             QStringLiteral("Expect:"), QStringLiteral("-F"), QStringLiteral("otp=482913"),
+             QStringLiteral("-F"), QStringLiteral("lat=12.9716"), QStringLiteral("-F"),
+             QStringLiteral("lng=77.5946"), QStringLiteral("-F"),
+             QStringLiteral("photo=@") + photo +
+                 QStringLiteral(";filename=door.jpg;type=application/octet-stream"),
+             url});
+        if (code != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+        curlBest = std::min(curlBest, timer.nsecsElapsed() / 1e9);
+    }
+    const double mb = double(size) / (1024 * 1024);
+    state.counters["app_MiB_per_s"] = mb / appBest;
+    state.counters["curl_MiB_per_s"] = mb / curlBest;
+    state.counters["app_vs_curl"] = curlBest / appBest;
+    state.counters["peak_growth_MiB"] = double(growthMost) / (1024 * 1024);
+    service.kill();
+    service.waitForFinished();
+}
+BENCHMARK(BM_SendProofWith50MBPhoto)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+Json boardReply(int from, int count) {
+    Json reply = Json::object();
+    reply["runs"] = Json::array({{{"id", 1}, {"order_no", "KV-1"}}});
+    Json board = Json::array();
+    for (int id = from; id < from + count; ++id)
+        board.push_back({{"id", id},
+                         {"order_no", "KV-" + std::to_string(id)},
+                         {"store", "Indiranagar 100 Feet Road"},
+                         {"address", "12, 4th Cross, HAL 2nd Stage, Bengaluru 560038"},
+                         {"distance_km", 3.4},
+                         {"fee", 45},
+                         {"items", 6},
+                         {"cod", id % 3 == 0},
+                         {"total", "1249.50"},
+                         {"made_at", "2026-12-16T09:00:00Z"}});
+    reply["board"] = std::move(board);
+    reply["cash"] = {{"amount", 1250.5}, {"orders", 3}};
+    return reply;
+}
+
+// A store that knows a board of 2,000 takes in the next one, half of it new.
+void BM_ApplyReplyWith2000BoardJobs(benchmark::State &state) {
+    MemoryPrefs prefs;
+    SystemClock clock;
+    NoLocator locator;
+    const Json first = boardReply(1, 2000);
+    const Json next = boardReply(1001, 2000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Jobs jobs(prefs, clock, locator);
+        jobs._apply(first);
+        Json reply = next; // refresh hands its reply over; the copy is not the store's work
+        state.ResumeTiming();
+        jobs._apply(std::move(reply));
+        benchmark::DoNotOptimize(jobs.newJobs());
+        state.PauseTiming();
+        if (jobs.newJobs() != 1000)
+            state.SkipWithError("new jobs were not counted");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ApplyReplyWith2000BoardJobs)->Unit(benchmark::kMillisecond);
+
+void BM_Money(benchmark::State &state) {
+    const double amounts[] = {0, 5, 12.5, 999.999, 123456, 1234567.891, -1234.5, 45, 1250.5, 99.99};
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(money(amounts[i++ % std::size(amounts)]));
+}
+BENCHMARK(BM_Money);
+
+void BM_Hm(benchmark::State &state) {
+    const QString texts[] = {
+        QStringLiteral("2024-06-01T10:00:00Z"), QStringLiteral("2026-12-16T09:00:00.123Z"),
+        QStringLiteral("2024-06-01T18:29:00+02:00"), QStringLiteral("2024-06-01T20:00:00Z")};
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hm(texts[i++ % std::size(texts)]));
+}
+BENCHMARK(BM_Hm);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

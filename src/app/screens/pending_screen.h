@@ -1,0 +1,68 @@
+// The pending screen's controller: a signed-in partner whom the store has not approved sees
+// where the application stands (or that it was turned down), can pay the deposit, check again
+// or sign out. Everything is read from the session on every change of it.
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <qqmlregistration.h>
+#include <QVariantList>
+
+class DeliveryApp;
+
+class PendingScreen : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PendingController)
+    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(bool rejected READ rejected NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    // Each step: {"text": ..., "done": true/false}; empty when the partner was turned down.
+    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+    Q_PROPERTY(bool showPay READ showPay NOTIFY changed)
+    Q_PROPERTY(QString payText READ payText NOTIFY changed)
+    Q_PROPERTY(QString checkText READ checkText NOTIFY changed)
+    Q_PROPERTY(QString signOutText READ signOutText NOTIFY changed)
+public:
+    explicit PendingScreen(QObject *parent = nullptr);
+    explicit PendingScreen(DeliveryApp &app, QObject *parent = nullptr);
+
+    DeliveryApp *app() const { return m_app; }
+    void setApp(DeliveryApp *app);
+
+    bool checking() const { return m_checking; }
+    bool settled() const;
+    bool rejected() const;
+
+    QString title() const;
+    QString greeting() const;
+    QString status() const;
+    QVariantList steps() const;
+    bool showPay() const;
+    QString payText() const;
+    QString checkText() const;
+    QString signOutText() const;
+
+    // The view's actions.
+    Q_INVOKABLE void check();
+    Q_INVOKABLE void pay();
+    Q_INVOKABLE void signOut();
+
+    // Asks the service again; approval, a refused token or no signal show through the session.
+    QCoro::Task<> _check();
+
+Q_SIGNALS:
+    void appChanged();
+    void changed();
+    void checkingChanged();
+
+private:
+    QString depositLink() const;
+    void setChecking(bool checking);
+
+    QPointer<DeliveryApp> m_app;
+    bool m_checking = false;
+};

@@ -1,0 +1,48 @@
+// Buttons in three kinds: `highlighted` is the filled button (accent fill, on-primary text),
+// `flat` the text button (accent text only), and a plain Button the outlined one (accent text and
+// a 1-unit accent outline at 60 %). All have radius 12.
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
+import Delivery
+
+T.Button {
+    id: control
+    readonly property bool filled: highlighted
+    readonly property bool outlined: !highlighted && !flat
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: filled || outlined ? Theme.filledButtonPaddingH : Theme.textButtonPaddingH
+    rightPadding: leftPadding
+    topPadding: filled ? Theme.filledButtonPaddingV : outlined ? Theme.outlinedButtonPaddingV : Theme.textButtonPaddingV
+    bottomPadding: topPadding
+    spacing: 8
+    icon.width: 18
+    icon.height: 18
+    font: filled ? Theme.filledButtonFont : outlined ? Theme.outlinedButtonFont : Theme.textButtonFont
+    readonly property color foreground: filled ? Theme.onPrimary : Theme.primary
+    icon.color: foreground
+    opacity: enabled ? 1 : 0.45
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.foreground
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 44
+        radius: Theme.buttonRadius
+        color: control.filled ? (control.down ? Qt.darker(Theme.primary, 1.15) : Theme.primary)
+                              : (control.down || control.hovered ? Theme.alpha(Theme.primary, 0.10) : "transparent")
+        border.width: control.outlined ? 1 : (control.visualFocus ? 1 : 0)
+        border.color: control.outlined ? Theme.outlinedButtonOutline : Theme.primary
+    }
+}

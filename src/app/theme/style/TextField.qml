@@ -1,0 +1,71 @@
+// Text inputs: dense, filled, padding 12, a 1-unit outline border (1.6 units in the accent when
+// focused), radius 12. `label` floats above the field when it has focus or content; the
+// placeholder is the hint shown under a floating label.
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
+import Delivery
+
+T.TextField {
+    id: control
+    property string label
+    readonly property bool floating: activeFocus || length > 0 || preeditText.length > 0
+
+    implicitWidth: implicitBackgroundWidth + leftInset + rightInset
+                   || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    padding: Theme.inputPadding
+    color: Theme.onSurface
+    font: Theme.bodyLarge
+    selectionColor: Theme.alpha(Theme.primary, 0.4)
+    selectedTextColor: Theme.onSurface
+    placeholderTextColor: Theme.alpha(Theme.muted, 0.7)
+    verticalAlignment: TextInput.AlignVCenter
+
+    PlaceholderText {
+        id: placeholder
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - (control.leftPadding + control.rightPadding)
+        height: control.height - (control.topPadding + control.bottomPadding)
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        visible: !control.length && !control.preeditText && (control.label === "" || control.activeFocus)
+        elide: Text.ElideRight
+    }
+
+    // The label: inside the field while it is empty and unfocused, above its top border otherwise.
+    Text {
+        id: labelText
+        visible: control.label !== ""
+        text: control.label
+        color: Theme.muted
+        x: control.leftPadding
+        y: control.floating ? -height / 2 : control.topPadding
+        font.pixelSize: control.floating ? 12 : Theme.bodyLarge.pixelSize
+        font.weight: Theme.bodyLarge.weight
+        elide: Text.ElideRight
+        width: Math.min(implicitWidth, control.width - control.leftPadding - control.rightPadding)
+        Rectangle { // the gap in the border behind the floating label
+            z: -1
+            visible: control.floating
+            x: -4
+            width: parent.width + 8
+            y: parent.height / 2 - 1.5
+            height: 3
+            color: Theme.inputFill
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 48
+        radius: Theme.inputRadius
+        color: Theme.inputFill
+        border.width: control.activeFocus ? Theme.inputFocusedBorderWidth : Theme.inputBorderWidth
+        border.color: control.activeFocus ? Theme.primary : Theme.outline
+    }
+}

@@ -1,0 +1,33 @@
+// Icon buttons in bars and fields: muted until pressed, accent when checked.
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
+import Delivery
+
+T.ToolButton {
+    id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    padding: 8
+    spacing: 6
+    icon.width: 22
+    icon.height: 22
+    icon.color: checked ? Theme.primary : Theme.onSurface
+    font: Theme.labelLarge
+    contentItem: IconLabel {
+        spacing: control.spacing
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.icon.color
+    }
+    background: Rectangle {
+        implicitWidth: 40
+        implicitHeight: 40
+        radius: Theme.buttonRadius
+        color: control.down || control.hovered ? Theme.alpha(Theme.primary, 0.12) : "transparent"
+    }
+}

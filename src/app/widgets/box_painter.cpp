@@ -1,0 +1,148 @@
+#include "box_painter.h"
+
+#include <cmath>
+#include <QPainter>
+
+QPainterPath roundedBox(const QRectF &r, qreal top, qreal bottom) {
+    const qreal maxR = qMin(r.width(), r.height()) / 2;
+    top = qBound<qreal>(0, top, maxR);
+    bottom = qBound<qreal>(0, bottom, maxR);
+    QPainterPath path;
+    path.moveTo(r.left() + top, r.top());
+    path.lineTo(r.right() - top, r.top());
+    path.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
+    path.lineTo(r.right(), r.bottom() - bottom);
+    path.arcTo(QRectF(r.right() - 2 * bottom, r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
+    path.lineTo(r.left() + bottom, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
+    path.lineTo(r.left(), r.top() + top);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+qreal blurSigma(qreal blurRadius) {
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
+}
+
+qreal shadowReach(const QList<BoxShadow> &shadows) {
+    qreal reach = 0;
+    for (const BoxShadow &s : shadows) {
+        const qreal offset = qMax(std::abs(s.offset.x()), std::abs(s.offset.y()));
+        reach = qMax(reach, 3 * blurSigma(s.blurRadius) + qMax<qreal>(0, s.spread) + offset);
+    }
+    return std::ceil(reach);
+}
+
+namespace {
+
+// One box pass along rows (or columns) with a window of 2r+1 pixels.
+void boxPass(QImage &img, int r, bool horizontal) {
+    const int w = img.width(), h = img.height();
+    const int lines = horizontal ? h : w, len = horizontal ? w : h;
+    std::vector<int> src(len);
+    const int window = 2 * r + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> uchar & { return horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l]; };
+        for (int i = 0; i < len; ++i)
+            src[i] = at(i);
+        int sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += (i >= 0 && i < len) ? src[i] : 0;
+        for (int i = 0; i < len; ++i) {
+            at(i) = uchar((sum + window / 2) / window);
+            const int out = i - r, in = i + r + 1;
+            sum += (in < len ? src[in] : 0) - (out >= 0 ? src[out] : 0);
+        }
+    }
+}
+
+} // namespace
+
+void blurAlpha(QImage &image, qreal sigma) {
+    if (sigma <= 0 || image.isNull())
+        return;
+    // Three box passes of this half-width approximate a Gaussian of the given sigma.
+    const int r = qMax(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, r, true);
+        boxPass(image, r, false);
+    }
+}
+
+QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, const QColor &color,
+                 const std::function<void(QPainter &)> &shape) {
+    const QSize pixels((QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * dpr).toSize());
+    if (pixels.isEmpty())
+        return {};
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.translate(margin, margin);
+        shape(p);
+    }
+    blurAlpha(mask, blurSigma(blurRadius) * dpr);
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(0, 0, mask);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    p.end();
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration &d) {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    if (!d.shadows.isEmpty() &&
+        (m_size != box.size() || !(m_for == d) || m_dpr != dpr || m_shadows.isNull())) {
+        m_size = box.size();
+        m_for = d;
+        m_dpr = dpr;
+        m_margin = shadowReach(d.shadows);
+        m_shadows = QImage(((box.size() + QSizeF(2 * m_margin, 2 * m_margin)) * dpr).toSize(),
+                           QImage::Format_ARGB32_Premultiplied);
+        m_shadows.fill(Qt::transparent);
+        m_shadows.setDevicePixelRatio(dpr);
+        QPainter into(&m_shadows);
+        for (const BoxShadow &s : d.shadows) {
+            const QRectF local(0, 0, box.width(), box.height());
+            const QRectF grown =
+                local.adjusted(-s.spread, -s.spread, s.spread, s.spread).translated(s.offset);
+            const qreal grow = s.spread;
+            const QImage one = softShape(box.size(), m_margin, s.blurRadius, dpr, s.color, [&](QPainter &p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::black);
+                p.drawPath(roundedBox(grown, qMax<qreal>(0, d.topRadius + grow),
+                                      qMax<qreal>(0, d.bottomRadius + grow)));
+            });
+            into.drawImage(QPointF(0, 0), one);
+        }
+    }
+    if (!d.shadows.isEmpty())
+        painter.drawImage(box.topLeft() - QPointF(m_margin, m_margin), m_shadows);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = roundedBox(box, d.topRadius, d.bottomRadius);
+    QLinearGradient fill(box.topLeft(), d.vertical ? box.bottomLeft() : box.bottomRight());
+    fill.setColorAt(0, d.fillStart);
+    fill.setColorAt(1, d.fillEnd.isValid() ? d.fillEnd : d.fillStart);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(path);
+    if (d.borderWidth > 0 && d.border.alpha() > 0) {
+        // The border sits inside the box, as a box decoration's border does.
+        const qreal half = d.borderWidth / 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(d.border, d.borderWidth));
+        painter.drawPath(roundedBox(box.adjusted(half, half, -half, -half),
+                                    qMax<qreal>(0, d.topRadius - half),
+                                    qMax<qreal>(0, d.bottomRadius - half)));
+    }
+    painter.restore();
+}

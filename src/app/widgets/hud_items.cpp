@@ -1,0 +1,234 @@
+#include "hud_items.h"
+
+#include "icons.h"
+#include "theme/theme_object.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+qreal deviceRatio(const QPainter &painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
+}
+
+} // namespace
+
+// --- HudBackground
+
+HudBackground::HudBackground(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_painter(HudPainter::fromTheme(ThemeObject::shown())) {
+    setOpaquePainting(true);
+}
+
+void HudBackground::paint(QPainter *painter) {
+    m_painter.paint(*painter, size());
+}
+
+bool HudBackground::setPainter(const HudPainter &painter) {
+    const bool repaint = painter.shouldRepaint(m_painter);
+    m_painter = painter;
+    if (repaint) {
+        update();
+        Q_EMIT painterChanged();
+    }
+    return repaint;
+}
+
+// --- DecoratedBox, HudPanel, GlowBox
+
+void DecoratedBox::paintOver(QPainter &painter, const QRectF &box) {
+    m_painter.paint(painter, box, decoration());
+}
+
+void DecoratedBox::changed() {
+    repaint();
+    Q_EMIT decorationChanged();
+}
+
+BoxDecoration HudPanel::decoration() const {
+    return hudPanel(ThemeObject::shown(), m_glow, tint());
+}
+
+void HudPanel::setGlow(qreal g) {
+    if (qFuzzyCompare(g, m_glow))
+        return;
+    m_glow = g;
+    changed();
+}
+
+QColor HudPanel::tint() const {
+    return m_tint.isValid() ? m_tint : ThemeObject::shown().scheme.primary;
+}
+
+void HudPanel::setTint(const QColor &c) {
+    if (c == m_tint)
+        return;
+    m_tint = c;
+    changed();
+}
+
+BoxDecoration GlowBox::decoration() const {
+    BoxDecoration d;
+    d.topRadius = m_radius;
+    d.bottomRadius = m_bottomRadius < 0 ? m_radius : m_bottomRadius;
+    d.fillStart = m_color;
+    d.fillEnd = m_gradientEnd.isValid() ? m_gradientEnd : m_color;
+    d.vertical = true;
+    d.border = m_border;
+    d.borderWidth = m_borderWidth;
+    if (m_glowColor.isValid() && m_glowStrength > 0)
+        d.shadows = neonGlow(m_glowColor, m_glowStrength);
+    return d;
+}
+
+// --- GlowText
+
+GlowText::GlowText(QQuickItem *parent)
+    : OverflowItem(parent), m_style(glowText(ThemeObject::shown().scheme.onSurface)) {
+    restyle();
+}
+
+QFont GlowText::font() const {
+    TextStyle style{m_style.size, m_style.weight, m_style.letterSpacing, m_style.color};
+    return style.font();
+}
+
+qreal GlowText::reach() const {
+    return std::ceil(3 * blurSigma(m_style.shadowBlur));
+}
+
+void GlowText::restyle() {
+    const QFontMetricsF metrics(font());
+    setImplicitWidth(std::ceil(metrics.horizontalAdvance(m_text)));
+    setImplicitHeight(std::ceil(metrics.height()));
+    m_glow = QImage();
+    repaint();
+    Q_EMIT changed();
+}
+
+void GlowText::setText(const QString &text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    restyle();
+}
+
+void GlowText::setColor(const QColor &color) {
+    if (color == m_style.color)
+        return;
+    const qreal size = m_style.size;
+    m_style = glowText(color);
+    m_style.size = size;
+    restyle();
+}
+
+void GlowText::setPixelSize(qreal size) {
+    if (qFuzzyCompare(size, m_style.size))
+        return;
+    m_style.size = size;
+    restyle();
+}
+
+void GlowText::paintOver(QPainter &painter, const QRectF &box) {
+    const QFont f = font();
+    const qreal ascent = QFontMetricsF(f).ascent();
+    auto draw = [&](QPainter &p) {
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(0, ascent), m_text);
+    };
+    const qreal r = reach();
+    if (m_glow.isNull() ||
+        m_glow.size() != (QSizeF(width() + 2 * r, height() + 2 * r) * deviceRatio(painter)).toSize())
+        m_glow = softShape(size(), r, m_style.shadowBlur, deviceRatio(painter), m_style.shadowColor, draw);
+    painter.drawImage(box.topLeft() - QPointF(r, r), m_glow);
+    painter.setFont(f);
+    painter.setPen(m_style.color);
+    painter.drawText(box.topLeft() + QPointF(0, ascent), m_text);
+}
+
+// --- HudIcon
+
+HudIcon::HudIcon(QQuickItem *parent) : OverflowItem(parent) {
+    setImplicitWidth(24);
+    setImplicitHeight(24);
+}
+
+qreal HudIcon::reach() const {
+    return m_glowColor.isValid() ? std::ceil(3 * blurSigma(m_glowBlur)) : 0;
+}
+
+void HudIcon::touch() {
+    m_glow = QImage();
+    repaint();
+    Q_EMIT changed();
+}
+
+void HudIcon::setName(const QString &v) {
+    if (v != m_name) {
+        m_name = v;
+        touch();
+    }
+}
+void HudIcon::setColor(const QColor &v) {
+    if (v != m_color) {
+        m_color = v;
+        touch();
+    }
+}
+void HudIcon::setGlowColor(const QColor &v) {
+    if (v != m_glowColor) {
+        m_glowColor = v;
+        touch();
+    }
+}
+void HudIcon::setGlowBlur(qreal v) {
+    if (!qFuzzyCompare(v, m_glowBlur)) {
+        m_glowBlur = v;
+        touch();
+    }
+}
+
+void HudIcon::paintOver(QPainter &painter, const QRectF &box) {
+    const QPainterPath path = hudIconPath(m_name);
+    const qreal scale = qMin(width(), height()) / hudIconGrid;
+    const QPointF inset((width() - hudIconGrid * scale) / 2, (height() - hudIconGrid * scale) / 2);
+    auto draw = [&](QPainter &p, const QColor &color) {
+        p.save();
+        p.translate(inset);
+        p.scale(scale, scale);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(color, hudIconStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+        p.restore();
+    };
+    if (m_glowColor.isValid() && m_glowBlur > 0) {
+        const qreal r = reach();
+        if (m_glow.isNull() ||
+            m_glow.size() != (QSizeF(width() + 2 * r, height() + 2 * r) * deviceRatio(painter)).toSize())
+            m_glow = softShape(size(), r, m_glowBlur, deviceRatio(painter), m_glowColor,
+                               [&](QPainter &p) { draw(p, Qt::black); });
+        painter.drawImage(box.topLeft() - QPointF(r, r), m_glow);
+    }
+    painter.save();
+    painter.translate(box.topLeft());
+    draw(painter, m_color);
+    painter.restore();
+}
+
+// --- HudArc
+
+HudArc::HudArc(QQuickItem *parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &HudArc::changed, this, [this] { update(); });
+}
+
+void HudArc::paint(QPainter *painter) {
+    const qreal half = m_lineWidth / 2;
+    const QRectF r = QRectF(0, 0, width(), height()).adjusted(half, half, -half, -half);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(m_color, m_lineWidth, Qt::SolidLine, Qt::RoundCap));
+    painter->drawArc(r, 90 * 16, -270 * 16);
+}

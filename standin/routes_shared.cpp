@@ -1,0 +1,81 @@
+// The maker's shared services on the same origin: the app registry and update archive, the
+// content files, help topics, questions and tickets, and the placements.
+#include "files.h"
+#include "routes.h"
+#include "shared_content.h"
+
+void addSharedRoutes(httplib::Server &server, Context &ctx) {
+    server.Get("/static/velk-apps.json", [&ctx](const httplib::Request &, httplib::Response &res) {
+        sendJson(res, registryDocument(ctx.origin, setting(ctx.db, "offer_update", false)));
+    });
+    server.Get(R"(/static/updates/([A-Za-z0-9._-]+))",
+               [](const httplib::Request &req, httplib::Response &res) {
+                   if (std::string(req.matches[1]) != updateArchiveName())
+                       throw HttpError(404, "Not found.", "not_found");
+                   res.set_content(updateArchive(), "application/zip");
+               });
+
+    server.Get("/static/app-content/delivery/manifest.json",
+               [](const httplib::Request &, httplib::Response &res) { sendJson(res, contentManifest()); });
+    server.Get(R"(/static/app-content/delivery/(.+))",
+               [](const httplib::Request &req, httplib::Response &res) {
+                   // Served from memory by exact name: no request path ever reaches the file system.
+                   const auto file = contentFiles().find(req.matches[1]);
+                   if (file == contentFiles().end())
+                       throw HttpError(404, "Not found.", "not_found");
+                   res.set_content(file->second, "application/json; charset=utf-8");
+               });
+    server.Get(R"(/static/img/(banner|card-1|card-2)\.bmp)",
+               [](const httplib::Request &req, httplib::Response &res) {
+                   const std::string name = req.matches[1];
+                   static const std::string banner = makeGradientBmp(600, 150, 0x22D3EE, 0xA3E635);
+                   static const std::string card1 = makeGradientBmp(190, 120, 0xFFB23F, 0xFF4D6D);
+                   static const std::string card2 = makeGradientBmp(190, 120, 0x2BF0A0, 0x0E7490);
+                   res.set_content(name == "banner" ? banner : name == "card-1" ? card1 : card2, "image/bmp");
+               });
+
+    server.Get(R"(/api/v1/help/app/([A-Za-z0-9_-]+))",
+               [](const httplib::Request &req, httplib::Response &res) {
+                   if (std::string(req.matches[1]) != "delivery")
+                       throw HttpError(404, "No help for this app.", "not_found");
+                   sendJson(res, helpTopics());
+               });
+    server.Post("/api/v1/help/ask", [&ctx](const httplib::Request &req, httplib::Response &res) {
+        const Json body = jsonBody(req);
+        const std::string question = body.contains("question") && body["question"].is_string()
+                                         ? trim(body["question"].get<std::string>())
+                                         : "";
+        if (question.empty() || question.size() > 2000)
+            throw HttpError(400, "Write a question.", "question_missing");
+        if (!ctx.asks.allow())
+            throw HttpError(429, "Too many requests — please try again later.", "rate_limited");
+        sendJson(res, helpAnswer(question));
+    });
+    server.Post("/api/v1/help/ticket", [&ctx](const httplib::Request &req, httplib::Response &res) {
+        const Json body = jsonBody(req);
+        const auto text = [&](const char *name) {
+            return body.contains(name) && body[name].is_string() ? trim(body[name].get<std::string>()) : "";
+        };
+        const std::string contact = text("contact"), message = text("message");
+        if (contact.empty() || message.empty() || message.size() > 5000 || contact.size() > 200 ||
+            text("name").size() > 200) {
+            sendJson(res, {{"ok", false}, {"error", "Write your message and a phone number or email."}}, 400);
+            return;
+        }
+        const long long id = ctx.db.transact([&](Db &db) {
+            db.exec("INSERT INTO tickets(at, app, name, contact, message) VALUES(?, ?, ?, ?, ?)",
+                    {isoNow(), text("app"), text("name"), contact, message});
+            return db.lastId();
+        });
+        sendJson(res, {{"ok", true}, {"ticket_id", 1000 + id}});
+    });
+
+    server.Get("/api/v1/apps/placements", [&ctx](const httplib::Request &req, httplib::Response &res) {
+        std::string lang = req.get_param_value("lang");
+        if (lang.empty() || lang.size() > 3 ||
+            lang.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+            lang = "en";
+        const bool shown = req.get_param_value("app") == "delivery" && setting(ctx.db, "placements", true);
+        sendJson(res, {{"ok", true}, {"items", shown ? placements(ctx.origin, lang) : Json::array()}});
+    });
+}

@@ -1,0 +1,263 @@
+// The shared services' documents. They are service data: English, with a few translated
+// descriptions in the registry as the service would send them.
+#include "shared_content.h"
+
+#include "files.h"
+#include "http_util.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+namespace {
+
+Json app(const char *id, const char *name, const char *emoji, const char *section, const char *about) {
+    return {{"id", id},
+            {"name", name},
+            {"emoji", emoji},
+            {"scheme", std::string("kalivo-") + id},
+            {"package", std::string("in.kalivo.") + id},
+            {"web", id},
+            {"about", about},
+            {"section", section}};
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string searchText(const Json &topic) {
+    std::string text =
+        topic.value("title", "") + " " + topic.value("summary", "") + " " + topic.value("purpose", "");
+    for (const char *list : {"tags", "steps"})
+        for (const auto &item : topic.value(list, Json::array()))
+            text += " " + item.get<std::string>();
+    return lower(text);
+}
+
+} // namespace
+
+Json registryDocument(const std::string &origin, bool offerUpdate) {
+    Json delivery = app("delivery", "KALIVO Delivery", "🛵", "business",
+                        "Deliveries for a store's partners: jobs, proof at the door, cash and earnings.");
+    delivery["about_t"] = {{"hi", "स्टोर के डिलीवरी पार्टनर के लिए: जॉब, दरवाज़े पर सबूत, नकद और कमाई।"}};
+    if (offerUpdate)
+        delivery["windows"] = {{"build", kOfferedBuild},
+                               {"zip", origin + "/static/updates/" + updateArchiveName()},
+                               {"size", updateArchive().size()}};
+    return {{"apps",
+             {app("shop", "KALIVO Shop", "🛒", "general",
+                  "Order groceries and daily needs from stores near you."),
+              app("chat", "KALIVO Chat", "💬", "social", "Chat, calls and photos with the people you know."),
+              delivery,
+              app("ledger", "KALIVO Ledger", "📒", "business", "Credit, stock and sales for a small shop."),
+              app("stars", "KALIVO Stars", "🔮", "occult",
+                  "Birth charts and readings for astrologers and their clients."),
+              app("vaastu", "KALIVO Vaastu", "🧭", "vaastu",
+                  "Plot and room checks for Vaastu consultants and home owners.")}}};
+}
+
+std::string updateArchiveName() {
+    return "delivery-" + std::to_string(kOfferedBuild) + ".zip";
+}
+
+const std::string &updateArchive() {
+    static const std::string archive = makeZip(
+        {{"KALIVO Delivery/", ""},
+         {"KALIVO Delivery/README.txt",
+          "KALIVO Delivery build " + std::to_string(kOfferedBuild) +
+              " from the stand-in service. This archive only proves that an update is found, downloaded and "
+              "unpacked.\r\n"}});
+    return archive;
+}
+
+const std::map<std::string, std::string> &contentFiles() {
+    static const std::map<std::string, std::string> files = {
+        {"fail_reasons.json",
+         Json{{"reasons",
+               {"Nobody at home", "Customer not answering the phone", "Wrong or incomplete address",
+                "Customer refused the order", "Customer asked to come another day"}}}
+             .dump()},
+        {"areas/served.json",
+         Json{
+             {"store", "Green Leaf Mart"},
+             {"areas", {"Koramangala", "Indiranagar", "HSR Layout", "BTM Layout", "Jayanagar", "Whitefield"}}}
+             .dump()},
+        {"tips/door.json",
+         Json{{"tips", {"Ask for the code only at the door.", "Photograph the parcel with its label."}}}
+             .dump()},
+        {"later/next_build.json", Json{{"note", "Only for builds that can read it."}}.dump()},
+    };
+    return files;
+}
+
+Json contentManifest() {
+    Json files = Json::object();
+    for (const auto &[path, text] : contentFiles()) {
+        // The last file needs a newer build than this one, so an application never fetches it.
+        const bool later = path.rfind("later/", 0) == 0;
+        files[path] = {
+            {"path", path}, {"v", 491600}, {"bytes", text.size()}, {"min_build", later ? 999999 : 0}};
+    }
+    return {{"files", files}};
+}
+
+Json helpTopics() {
+    static const Json topics = Json::parse(R"JSON([
+  {"id": "delivery-app", "cat": "apps", "icon": "🛵", "route": "/help/delivery",
+   "title": "KALIVO Delivery app — deliveries, proof at the door, codes, cash and earnings",
+   "summary": "Sign in with the link from the store, go online, take jobs and prove every delivery with the customer's code, a photo and your location.",
+   "purpose": "Everything a delivery partner does in a day, in one app.",
+   "who": "Delivery partners and the store's own riders.",
+   "steps": ["Open the delivery link the store sent you, or paste it on the sign-in screen.",
+             "Go online on the Jobs tab to see open jobs near you.",
+             "Accept a job, go to the store and give the pickup code.",
+             "At the door, send the code to the customer and ask them for it.",
+             "Enter the code, take a photo and confirm the delivery."],
+   "flow": ["Deliveries are saved on the phone first and sent when there is signal.",
+            "The store checks the code the customer received by SMS."],
+   "tips": ["Keep the app open while you ride so new jobs reach you."],
+   "related": ["cash-codes", "proof-at-door"],
+   "tags": ["sign in", "link", "online", "jobs", "accept", "deliver", "otp", "code", "photo", "location"]},
+  {"id": "cash-codes", "cat": "apps", "icon": "💵", "route": "/help/cash",
+   "title": "Cash on delivery and hand-back codes",
+   "summary": "Collect the cash shown on the order, then hand it back at the store with your cash hand-back code.",
+   "purpose": "Keeps the cash you carry and what the store receives in step.",
+   "steps": ["Collect exactly the amount shown on the order.",
+             "The Money tab shows the cash you carry.",
+             "At the store the cashier counts it and asks for your cash hand-back code."],
+   "flow": ["The store marks the cash received and your cash goes back to zero."],
+   "tips": ["Never share your hand-back codes with anyone but the cashier."],
+   "tags": ["cash", "cod", "money", "hand back", "code", "cashier"]},
+  {"id": "proof-at-door", "cat": "apps", "icon": "📸", "route": "/help/proof",
+   "title": "Proof at the door without signal",
+   "summary": "A delivery is kept on your phone when there is no signal and sent by itself later.",
+   "purpose": "No delivery is lost because of a weak network.",
+   "steps": ["Confirm the delivery as usual.",
+             "If there is no signal, the app says it is saved on this phone.",
+             "It is sent by itself when there is signal again."],
+   "tags": ["offline", "no signal", "saved", "queue", "photo", "proof"]},
+  {"id": "apps-overview", "cat": "apps", "icon": "🧩", "route": "/help/apps",
+   "title": "Our apps: install, update and connect them",
+   "summary": "The KALIVO apps share your details once you connect them, and update themselves.",
+   "purpose": "Use the family of apps without typing your details again.",
+   "steps": ["Open the apps page from the top bar.", "Press Connect my KALIVO apps."],
+   "tags": ["apps", "update", "connect", "profile"]}
+])JSON");
+    return {{"topics", topics}};
+}
+
+Json helpAnswer(const std::string &question) {
+    std::set<std::string> words;
+    std::istringstream in(lower(question));
+    for (std::string word; in >> word;) {
+        word.erase(std::remove_if(word.begin(), word.end(), [](unsigned char c) { return std::ispunct(c); }),
+                   word.end());
+        if (word.size() >= 3)
+            words.insert(word);
+    }
+    std::vector<std::pair<int, Json>> scored;
+    const Json topics = helpTopics()["topics"];
+    for (const auto &topic : topics) {
+        const std::string text = searchText(topic);
+        int score = 0;
+        for (const auto &word : words)
+            score += text.find(word) != std::string::npos ? 1 : 0;
+        if (score > 0)
+            scored.emplace_back(score, topic);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    if (scored.empty())
+        return {{"answer", "I could not find that in the help. Try other words, or contact support."},
+                {"sources", Json::array()}};
+    const Json &best = scored.front().second;
+    std::string answer =
+        "**" + best["title"].get<std::string>() + "** — " + best["summary"].get<std::string>();
+    const Json steps = best.value("steps", Json::array());
+    for (size_t i = 0; i < steps.size() && i < 3; ++i)
+        answer += "\n" + std::to_string(i + 1) + ". " + steps[i].get<std::string>();
+    Json sources = Json::array();
+    for (size_t i = 0; i < scored.size() && i < 2; ++i)
+        sources.push_back({{"id", scored[i].second["id"]}, {"title", scored[i].second["title"]}});
+    return {{"answer", answer}, {"sources", sources}};
+}
+
+Json placements(const std::string &origin, const std::string &lang) {
+    // A countdown two days ahead, in the service's "date and minutes, Indian time" form.
+    const long long ist = 5 * 3600 + 1800;
+    const std::string until = isoNow(2 * 24 * 3600 + ist).substr(0, 16);
+    const auto id = [&](const char *name) { return std::string(name) + "-" + lang; };
+    return Json::array({
+        {{"id", id("top-rain")},
+         {"pos", "top"},
+         {"type", "text"},
+         {"bg1", "#0E7490"},
+         {"bg2", "#155E75"},
+         {"color", "#FFFFFF"},
+         {"title", "Rain expected this evening"},
+         {"text", "Ride slow and keep parcels dry — rain covers are at the store counter."},
+         {"label", "Safety tips"},
+         {"url", origin + "/help/"}},
+        {{"id", id("top-bonus")},
+         {"pos", "top"},
+         {"type", "countdown"},
+         {"bg1", "#3F6212"},
+         {"bg2", "#1A2E05"},
+         {"title", "Weekend bonus ends in"},
+         {"until", until},
+         {"after", "The weekend bonus has ended."},
+         {"label", "How the bonus works"},
+         {"url", origin + "/help/"}},
+        {{"id", id("top-quote")},
+         {"pos", "top"},
+         {"type", "quote"},
+         {"text", "Every parcel makes someone’s day a little easier."},
+         {"by", "Green Leaf Mart"}},
+        {{"id", id("bottom-links")},
+         {"pos", "bottom"},
+         {"type", "buttons"},
+         {"items",
+          {{{"label", "Help centre"}, {"url", origin + "/help/"}},
+           {{"label", "Call the store"}, {"url", "tel:+918041234567"}, {"kind", "ghost"}},
+           {{"label", "Write to us"}, {"url", "mailto:partners@kalivo.invalid"}, {"kind", "ghost"}}}}},
+        {{"id", id("bottom-helmet")},
+         {"pos", "bottom"},
+         {"type", "image"},
+         {"src", origin + "/static/img/banner.bmp"},
+         {"link", origin + "/help/"},
+         {"alt", "Ride safe"},
+         {"caption", "Helmet on, every ride."}},
+        {{"id", id("bottom-video")},
+         {"pos", "bottom"},
+         {"type", "video"},
+         {"title", "Watch: proof at the door in one minute"},
+         {"url", origin + "/help/"}},
+        {{"id", id("bottom-tips")},
+         {"pos", "bottom"},
+         {"type", "slider"},
+         {"title", "Tips from partners"},
+         {"items",
+          {{{"icon", "📦"},
+            {"title", "Check the seal"},
+            {"text", "Look at the seal before you leave the store."}},
+           {{"icon", "🔋"}, {"title", "Charge up"}, {"text", "Start the day with a full battery."}},
+           {{"img", origin + "/static/img/card-2.bmp"},
+            {"title", "Night rides"},
+            {"url", origin + "/help/"}}}}},
+        {{"id", id("popup-new")},
+         {"pos", "popup"},
+         {"type", "cards"},
+         {"title", "New this week"},
+         {"items",
+          {{{"img", origin + "/static/img/card-1.bmp"},
+            {"title", "Return pickups"},
+            {"url", origin + "/help/"}},
+           {{"icon", "💵"},
+            {"title", "Cash hand-back"},
+            {"text", "Hand cash back with your code at the counter."}}}}},
+    });
+}

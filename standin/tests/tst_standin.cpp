@@ -1,0 +1,417 @@
+// The stand-in service: signing in, refusing unknown partners, checking the delivery code,
+// answering a repeated proof with its first reply, the store's moves, and the fault switches.
+#include "standin_fixture.h"
+
+#include <chrono>
+#include <QByteArray>
+#include <QTest>
+
+namespace {
+
+std::string text(const QByteArray &bytes) {
+    return bytes.toStdString();
+}
+
+long long idOf(const Json &list, const std::string &orderNo) {
+    for (const auto &job : list)
+        if (job.value("order_no", "") == orderNo)
+            return job["id"].get<long long>();
+    return -1;
+}
+
+httplib::MultipartFormDataItems proof(const std::string &otp, bool photo = true) {
+    httplib::MultipartFormDataItems items = {
+        {"otp", otp, "", ""}, {"lat", "12.9352", "", ""}, {"lng", "77.6245", "", ""}};
+    if (photo)
+        items.push_back(
+            {"photo", std::string("\xFF\xD8\xFF\xE0 fake jpeg", 14), "door.jpg", "application/octet-stream"});
+    return items;
+}
+
+} // namespace
+
+class TestStandin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandinFixture> m_standin;
+
+    // The run KV-10401 of the approved partner, with its delivery code sent; returns its id and code.
+    std::pair<long long, std::string> runWithCode() {
+        const long long id = idOf(m_standin->get("/api/v1/delivery/jobs", "gig")["runs"], "KV-10401");
+        int status = 0;
+        const Json sent = m_standin->post("/api/v1/delivery/jobs/" + std::to_string(id) + "/otp",
+                                          Json::object(), "gig", &status);
+        if (status != 200 || sent["sms"] != true)
+            qFatal("the code was not sent");
+        const Json messages = m_standin->operatorState()["sms"];
+        for (const auto &sms : messages)
+            if (sms["ref_no"] == "KV-10401")
+                return {id, sms["code"].get<std::string>()};
+        return {id, {}};
+    }
+
+    httplib::Result deliver(long long id, const std::string &otp, const std::string &key = {}) {
+        httplib::Headers headers = m_standin->auth("gig");
+        if (!key.empty())
+            headers.emplace("Idempotency-Key", key);
+        return m_standin->client()->Post("/api/v1/delivery/jobs/" + std::to_string(id) + "/deliver", headers,
+                                         proof(otp));
+    }
+
+private Q_SLOTS:
+    void init() { m_standin = std::make_unique<StandinFixture>(); }
+    void cleanup() { m_standin.reset(); }
+
+    void signInTakesTheWholeLinkOrItsToken_data() {
+        QTest::addColumn<QByteArray>("form"); // %1 stands for the token
+        QTest::newRow("whole link") << QByteArray("https://127.0.0.1:8443/delivery/run/%1");
+        QTest::newRow("link with blanks and a line break")
+            << QByteArray("  https://127.0.0.1:8443/delivery/run/%1\n");
+        QTest::newRow("link with a query") << QByteArray("https://127.0.0.1:8443/delivery/run/%1?src=sms");
+        QTest::newRow("token alone") << QByteArray("%1");
+    }
+    void signInTakesTheWholeLinkOrItsToken() {
+        QFETCH(QByteArray, form);
+        const std::string token = m_standin->token("gig");
+        std::string link = text(form);
+        link.replace(link.find("%1"), 2, token);
+        int status = 0;
+        const Json reply = m_standin->post("/api/v1/delivery/signin", {{"link", link}}, "", &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(reply["token"].get<std::string>(), token);
+        QCOMPARE(reply["me"]["name"].get<std::string>(), std::string("Asha Verma"));
+        QVERIFY(reply["me"]["partner"] == Json(true));
+        QVERIFY(reply["me"]["active"] == Json(true));
+    }
+
+    void signInRefusesWhatIsNotADemoLink_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown token")
+            << QByteArray("{\"link\":\"https://127.0.0.1:8443/delivery/run/nobody\"}") << 401;
+        QTest::newRow("empty link") << QByteArray("{\"link\":\"  \"}") << 400;
+        QTest::newRow("link not text") << QByteArray("{\"link\":42}") << 400;
+        QTest::newRow("not JSON") << QByteArray("link=abc") << 400;
+    }
+    void signInRefusesWhatIsNotADemoLink() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        auto res = m_standin->client()->Post("/api/v1/delivery/signin", text(body), "application/json");
+        QVERIFY(res);
+        QCOMPARE(res->status, status);
+        const Json reply = Json::parse(res->body);
+        QVERIFY(reply["error"].is_string() && !reply["error"].get<std::string>().empty());
+        QVERIFY(!reply.contains("token"));
+    }
+
+    void partnerRequestsNeedAKnownToken_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("authorization");
+        for (const char *path : {"/api/v1/delivery/me", "/api/v1/delivery/jobs", "/api/v1/delivery/money",
+                                 "/api/v1/delivery/history", "/api/v1/delivery/pickups/1"}) {
+            QTest::addRow("GET %s without a token", path)
+                << QByteArray("GET") << QByteArray(path) << QByteArray();
+            QTest::addRow("GET %s with an unknown token", path)
+                << QByteArray("GET") << QByteArray(path) << QByteArray("Bearer xyz");
+        }
+        QTest::newRow("deliver with an unknown token")
+            << QByteArray("POST") << QByteArray("/api/v1/delivery/jobs/5/deliver")
+            << QByteArray("Bearer xyz");
+        QTest::newRow("online, not a bearer")
+            << QByteArray("POST") << QByteArray("/api/v1/delivery/online") << QByteArray("Basic abc");
+    }
+    void partnerRequestsNeedAKnownToken() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, authorization);
+        httplib::Headers headers;
+        if (!authorization.isEmpty())
+            headers.emplace("Authorization", text(authorization));
+        auto client = m_standin->client();
+        auto res = method == "GET" ? client->Get(text(path), headers)
+                                   : client->Post(text(path), headers, "{\"on\":true}", "application/json");
+        QVERIFY(res);
+        QCOMPARE(res->status, 401);
+        const Json reply = Json::parse(res->body);
+        QVERIFY(!reply["error"].get<std::string>().empty());
+        QCOMPARE(reply["code"].get<std::string>(), std::string("unauthorized"));
+    }
+
+    void deliveryChecksTheCustomersCode() {
+        const long long id = idOf(m_standin->get("/api/v1/delivery/jobs", "gig")["runs"], "KV-10401");
+        auto before = deliver(id, "123456");
+        QCOMPARE(before->status, 422); // no code was sent yet
+        QCOMPARE(Json::parse(before->body)["code"].get<std::string>(), std::string("otp_not_sent"));
+
+        const auto [sameId, code] = runWithCode();
+        QCOMPARE(code.size(), size_t(6));
+        const std::string wrong = code == "000000" ? "111111" : "000000";
+        auto refused = deliver(id, wrong);
+        QCOMPARE(refused->status, 422);
+        const Json refusal = Json::parse(refused->body);
+        QVERIFY(!refusal["error"].get<std::string>().empty());
+        QCOMPARE(refusal["code"].get<std::string>(), std::string("otp_wrong"));
+        QVERIFY(idOf(m_standin->get("/api/v1/delivery/jobs", "gig")["runs"], "KV-10401") > 0); // still out
+
+        const double cashBefore =
+            m_standin->get("/api/v1/delivery/jobs", "gig")["cash"]["amount"].get<double>();
+        auto accepted = deliver(id, code);
+        QCOMPARE(accepted->status, 200);
+        const Json jobs = m_standin->get("/api/v1/delivery/jobs", "gig");
+        QCOMPARE(idOf(jobs["runs"], "KV-10401"), -1LL);
+        QCOMPARE(jobs["cash"]["amount"].get<double>(), cashBefore + 860);
+        const Json history = m_standin->get("/api/v1/delivery/history", "gig")["deliveries"];
+        QCOMPARE(history[0]["order_no"].get<std::string>(), std::string("KV-10401"));
+        QVERIFY(history[0]["photo"] == Json(true));
+        QVERIFY(history[0]["gps"] == Json(true));
+
+        // The operator sees the refused and the accepted proof, with the stored photo.
+        const Json proofs = m_standin->operatorState()["proofs"];
+        QCOMPARE(proofs[0]["accepted"].get<long long>(), 1LL);
+        QCOMPARE(proofs[1]["accepted"].get<long long>(), 0LL);
+        httplib::Client op("127.0.0.1", m_standin->service->operatorPort());
+        auto photo = op.Get(proofs[0]["photo_url"].get<std::string>());
+        QCOMPARE(photo->status, 200);
+        QCOMPARE(photo->body.substr(0, 3), std::string("\xFF\xD8\xFF"));
+    }
+
+    void aRepeatedProofGetsTheFirstReply() {
+        const auto [id, code] = runWithCode();
+        auto first = deliver(id, code, "uid-1");
+        QCOMPARE(first->status, 200);
+        const double cash = m_standin->get("/api/v1/delivery/jobs", "gig")["cash"]["amount"].get<double>();
+
+        auto again = deliver(id, code, "uid-1");
+        QCOMPARE(again->status, 200);
+        QCOMPARE(again->body, first->body);
+        // A lost reply resent without a key, with the same code, is the same delivery too.
+        auto resent = deliver(id, code);
+        QCOMPARE(resent->status, 200);
+        QCOMPARE(m_standin->get("/api/v1/delivery/jobs", "gig")["cash"]["amount"].get<double>(),
+                 cash); // counted once
+        QCOMPARE(m_standin->get("/api/v1/delivery/money", "gig")["earnings"]["list"].size(), size_t(6));
+
+        // A first refusal is also what the key answers, even when the code is right by then.
+        const long long other = idOf(m_standin->get("/api/v1/delivery/jobs", "gig")["runs"], "KV-10402");
+        auto refused = m_standin->client()->Post(
+            "/api/v1/delivery/jobs/" + std::to_string(other) + "/deliver",
+            {{"Authorization", "Bearer " + m_standin->token("gig")}, {"Idempotency-Key", "uid-2"}},
+            proof("999999x"));
+        QCOMPARE(refused->status, 422);
+        auto repeat = m_standin->client()->Post(
+            "/api/v1/delivery/jobs/" + std::to_string(other) + "/deliver",
+            {{"Authorization", "Bearer " + m_standin->token("gig")}, {"Idempotency-Key", "uid-2"}},
+            proof("whatever"));
+        QCOMPARE(repeat->status, 422);
+        QCOMPARE(repeat->body, refused->body);
+    }
+
+    void theStoreMovesAJobFromBoardToRun() {
+        int status = 0;
+        const Json offline = m_standin->get("/api/v1/delivery/jobs", "gig");
+        QVERIFY(offline["board"].empty()); // the board opens when the partner goes online
+        m_standin->post("/api/v1/delivery/online", {{"on", true}}, "gig", &status);
+        QCOMPARE(status, 200);
+        const long long id = idOf(m_standin->get("/api/v1/delivery/jobs", "gig")["board"], "KV-10422");
+        m_standin->post("/api/v1/delivery/jobs/" + std::to_string(id) + "/accept", Json::object(), "gig",
+                        &status);
+        QCOMPARE(status, 200);
+        m_standin->post("/api/v1/delivery/jobs/" + std::to_string(id) + "/accept", Json::object(), "gig",
+                        &status);
+        QCOMPARE(status, 409); // taken already
+
+        Json jobs = m_standin->get("/api/v1/delivery/jobs", "gig");
+        QCOMPARE(idOf(jobs["board"], "KV-10422"), -1LL);
+        QCOMPARE(idOf(jobs["waiting"], "KV-10422"), id);
+        bool pickupCode = false;
+        for (const auto &code : jobs["codes"])
+            pickupCode |= code["kind"] == "pickup" && code["order_no"] == "KV-10422";
+        QVERIFY(pickupCode);
+
+        QCOMPARE(m_standin->operatorPost("/operator/api/jobs/" + std::to_string(id) + "/handover"), 200);
+        const Json job = m_standin->get("/api/v1/delivery/jobs/" + std::to_string(id), "gig")["job"];
+        QCOMPARE(job["status"].get<std::string>(), std::string("dispatched"));
+        QCOMPARE(job["name"].get<std::string>(), std::string("Rahul Mehta"));
+
+        m_standin->post("/api/v1/delivery/jobs/" + std::to_string(id) + "/fail",
+                        {{"reason", "Nobody at home"}}, "gig", &status);
+        QCOMPARE(status, 200);
+        const Json failed = m_standin->operatorState()["failed"];
+        QCOMPARE(failed[0]["order_no"].get<std::string>(), std::string("KV-10422"));
+        QCOMPARE(failed[0]["fail_reason"].get<std::string>(), std::string("Nobody at home"));
+    }
+
+    void approvalAndDepositChangeMe() {
+        Json me = m_standin->get("/api/v1/delivery/me", "pending")["me"];
+        QVERIFY(me["active"] == Json(false));
+        QCOMPARE(me["deposit"]["status"].get<std::string>(), std::string("pending"));
+        QVERIFY(me["deposit"]["link"].get<std::string>().find("/pay/deposit/") != std::string::npos);
+        const std::string id = std::to_string(me["id"].get<long long>());
+        QCOMPARE(m_standin->operatorPost("/operator/api/partners/" + id + "/deposit-paid"), 200);
+        QCOMPARE(m_standin->operatorPost("/operator/api/partners/" + id + "/approve"), 200);
+        me = m_standin->get("/api/v1/delivery/me", "pending")["me"];
+        QVERIFY(me["active"] == Json(true));
+        QCOMPARE(me["deposit"]["status"].get<std::string>(), std::string("paid"));
+        QCOMPARE(me["deposit"]["link"].get<std::string>(), std::string());
+    }
+
+    void demoDataIsMadeOnceAndKept() {
+        const std::string token = m_standin->token("gig");
+        const auto [id, code] = runWithCode();
+        QCOMPARE(deliver(id, code)->status, 200);
+        m_standin->restart();
+        QCOMPARE(m_standin->token("gig"), token);
+        QCOMPARE(
+            m_standin->get("/api/v1/delivery/history", "gig")["deliveries"][0]["order_no"].get<std::string>(),
+            std::string("KV-10401"));
+    }
+
+    void faultsHitTheNextRequestsToAPath_data() {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<int>("status");       // of the hit request; -1 when the connection is lost
+        QTest::addColumn<QByteArray>("error"); // the envelope's message, "" for an HTML page
+        QTest::newRow("status with a message")
+            << QByteArray(
+                   "{\"path\":\"/api/v1/delivery/jobs\",\"mode\":\"status\",\"status\":503,\"error\":\"Down "
+                   "for a minute.\",\"code\":\"maint\",\"count\":2}")
+            << 503 << QByteArray("Down for a minute.");
+        QTest::newRow("status as an HTML page")
+            << QByteArray(
+                   "{\"path\":\"/api/v1/delivery/jobs\",\"mode\":\"status\",\"status\":502,\"count\":2}")
+            << 502 << QByteArray();
+        QTest::newRow("every path under a prefix")
+            << QByteArray("{\"path\":\"/api/v1/delivery/"
+                          "*\",\"mode\":\"status\",\"status\":500,\"error\":\"x\",\"count\":2}")
+            << 500 << QByteArray("x");
+        QTest::newRow("dropped connection")
+            << QByteArray("{\"path\":\"/api/v1/delivery/jobs\",\"mode\":\"drop\",\"count\":2}") << -1
+            << QByteArray();
+        QTest::newRow("stall longer than the client waits")
+            << QByteArray(
+                   "{\"path\":\"/api/v1/delivery/jobs\",\"mode\":\"stall\",\"seconds\":30,\"count\":2}")
+            << -1 << QByteArray();
+    }
+    void faultsHitTheNextRequestsToAPath() {
+        QFETCH(QByteArray, rule);
+        QFETCH(int, status);
+        QFETCH(QByteArray, error);
+        QCOMPARE(m_standin->operatorPost("/operator/api/faults", Json::parse(rule.toStdString())), 200);
+        for (int i = 0; i < 2; ++i) {
+            auto res = m_standin->client(1)->Get("/api/v1/delivery/jobs", m_standin->auth("gig"));
+            QCOMPARE(res ? res->status : -1, status);
+            if (res && !error.isEmpty())
+                QCOMPARE(Json::parse(res->body)["error"].get<std::string>(), text(error));
+            if (res && error.isEmpty())
+                QVERIFY(res->body.find("<html>") != std::string::npos);
+        }
+        auto after = m_standin->client()->Get("/api/v1/delivery/jobs", m_standin->auth("gig"));
+        QVERIFY(after);
+        QCOMPARE(after->status, 200); // the rule is used up
+        QVERIFY(m_standin->operatorState()["faults"].empty());
+    }
+
+    void aShortStallAnswersLate() {
+        QCOMPARE(
+            m_standin->operatorPost("/operator/api/faults",
+                                    {{"path", "/api/v1/delivery/me"}, {"mode", "stall"}, {"seconds", 1}}),
+            200);
+        const auto start = std::chrono::steady_clock::now();
+        auto res = m_standin->client(5)->Get("/api/v1/delivery/me", m_standin->auth("gig"));
+        QVERIFY(res);
+        QCOMPARE(res->status, 200);
+        QVERIFY(std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900));
+    }
+
+    void noSignalRefusesConnectionsUntilSwitchedOff() {
+        QCOMPARE(m_standin->operatorPost("/operator/api/no-signal", {{"on", true}}), 200);
+        auto res = m_standin->client()->Get("/api/v1/delivery/me", m_standin->auth("gig"));
+        QVERIFY(!res);
+        QCOMPARE(res.error(), httplib::Error::Connection);
+        QVERIFY(m_standin->operatorState()["no_signal"] == Json(true)); // the operator still answers
+        QCOMPARE(m_standin->operatorPost("/operator/api/no-signal", {{"on", false}}), 200);
+        res = m_standin->client()->Get("/api/v1/delivery/me", m_standin->auth("gig"));
+        QVERIFY(res);
+        QCOMPARE(res->status, 200);
+    }
+
+    void operatorAnswersOnlyItsOwnPage_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("origin");
+        QTest::addColumn<int>("status");
+        QTest::newRow("its own page")
+            << QByteArray("application/json") << QByteArray() << QByteArray() << 200;
+        QTest::newRow("a form post from anywhere")
+            << QByteArray("application/x-www-form-urlencoded") << QByteArray() << QByteArray() << 403;
+        QTest::newRow("another site's page")
+            << QByteArray("application/json") << QByteArray() << QByteArray("https://example.com") << 403;
+        QTest::newRow("a name that points here")
+            << QByteArray("application/json") << QByteArray("evil.example:80") << QByteArray() << 403;
+    }
+    void operatorAnswersOnlyItsOwnPage() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, origin);
+        QFETCH(int, status);
+        httplib::Headers headers;
+        if (!host.isEmpty())
+            headers.emplace("Host", text(host));
+        if (!origin.isEmpty())
+            headers.emplace("Origin", text(origin));
+        httplib::Client op("127.0.0.1", m_standin->service->operatorPort());
+        auto res = op.Post("/operator/api/faults/clear", headers, "{}", text(contentType).c_str());
+        QVERIFY(res);
+        QCOMPARE(res->status, status);
+    }
+
+    void partnerPortsCarryNoOperatorEndpoints() {
+        auto res = m_standin->client()->Post("/operator/api/partners/3/approve", m_standin->auth("gig"), "{}",
+                                             "application/json");
+        QCOMPARE(res->status, 404);
+        QVERIFY(m_standin->get("/api/v1/delivery/me", "pending")["me"]["active"] == Json(false));
+    }
+
+    void askingTooOftenIsHeldBack() {
+        int status = 0;
+        for (int i = 0; i < 5; ++i) {
+            const Json answer = m_standin->post(
+                "/api/v1/help/ask",
+                {{"app", "delivery"}, {"question", "how do I hand back cash"}, {"lang", "en"}}, "", &status);
+            QCOMPARE(status, 200);
+            QCOMPARE(answer["sources"][0]["id"].get<std::string>(), std::string("cash-codes"));
+        }
+        m_standin->post("/api/v1/help/ask", {{"app", "delivery"}, {"question", "again"}, {"lang", "en"}}, "",
+                        &status);
+        QCOMPARE(status, 429);
+    }
+
+    void anOfferedUpdatePointsAtAnArchiveOfItsSize() {
+        QVERIFY(!m_standin->get("/static/velk-apps.json", "")["apps"][2].contains("windows"));
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"offer_update", true}}), 200);
+        const Json row = m_standin->get("/static/velk-apps.json", "")["apps"][2];
+        QCOMPARE(row["id"].get<std::string>(), std::string("delivery"));
+        QVERIFY(row["windows"]["build"].get<long long>() > 491556);
+        const std::string zip = row["windows"]["zip"];
+        auto archive = m_standin->client()->Get(zip.substr(zip.find("/static/")));
+        QCOMPARE(archive->status, 200);
+        QCOMPARE(archive->body.size(), row["windows"]["size"].get<size_t>());
+        QCOMPARE(archive->body.substr(0, 4), std::string("PK\x03\x04"));
+    }
+
+    void contentFilesMatchTheirManifest() {
+        const Json manifest = m_standin->get("/static/app-content/delivery/manifest.json", "");
+        QVERIFY(manifest["files"].size() >= 2);
+        for (const auto &[key, entry] : manifest["files"].items()) {
+            auto file =
+                m_standin->client()->Get("/static/app-content/delivery/" + entry["path"].get<std::string>());
+            QCOMPARE(file->status, 200);
+            QCOMPARE(file->body.size(), entry["bytes"].get<size_t>());
+            QVERIFY(!Json::parse(file->body, nullptr, false).is_discarded());
+        }
+        QCOMPARE(m_standin->client()->Get("/static/app-content/delivery/../velk-apps.json")->status, 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStandin)
+#include "tst_standin.moc"

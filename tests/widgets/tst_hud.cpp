@@ -1,0 +1,220 @@
+// Tests of the HUD blocks: where the background's glows and grid fall, when its painter repaints,
+// the neon glow, panel and glowing text values, the responsive grid's layout, and the stat card
+// built from them.
+#include "theme/hud_style.h"
+#include "theme/hud_theme.h"
+#include "widgets/hud.h"
+#include "widgets/hud_items.h"
+#include "widgets/responsive_grid.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+bool hasOpacity(const QColor &c, qreal opacity) {
+    return qAbs(c.alphaF() - opacity) < 0.002;
+}
+const QColor lime = QColor::fromRgba(palette::lime);
+const QColor cyan = QColor::fromRgba(palette::cyan);
+} // namespace
+
+class TestHud : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backgroundGeometryForAWindow() {
+        const HudGeometry g = hudGeometry(QSizeF(1000, 600));
+        QCOMPARE(g.first.centre, QPointF(80, 12));
+        QCOMPARE(g.first.radius, 550.0);
+        QCOMPARE(g.second.centre, QPointF(950, 552));
+        QCOMPARE(g.second.radius, 495.0);
+        QCOMPARE(g.verticalLines.size(), 28);
+        QCOMPARE(g.verticalLines.first(), 0.0);
+        QCOMPARE(g.verticalLines.last(), 972.0);
+        QCOMPARE(g.horizontalLines.size(), 17);
+        QCOMPARE(g.horizontalLines.last(), 576.0);
+        // A side that is a multiple of the step has no line on its far edge.
+        QCOMPARE(hudGeometry(QSizeF(72, 36)).verticalLines, (QList<qreal>{0, 36}));
+        QVERIFY(hudGeometry(QSizeF(0, 0)).verticalLines.isEmpty());
+    }
+
+    void backgroundPaintsGlowsAndGrid() {
+        QImage canvas(1000, 600, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        const HudPainter painter = HudPainter::fromTheme(buildHudTheme(Brightness::Dark));
+        QPainter p(&canvas);
+        painter.paint(p, canvas.size());
+        p.end();
+        // The grid line at x = 36 is lighter than the plain area beside it.
+        QVERIFY(qGray(canvas.pixel(36, 300)) > qGray(canvas.pixel(50, 300)));
+        // Near the first glow the accent's green shows; far from both it does not.
+        const QColor nearGlow = canvas.pixelColor(90, 20), far = canvas.pixelColor(500, 300);
+        QVERIFY(nearGlow.green() > far.green() + 10);
+        // The second glow, at the bottom right, is cyan: more blue than the far area.
+        QVERIFY(canvas.pixelColor(940, 550).blue() > far.blue() + 8);
+    }
+
+    void painterRepaintsOnlyWhenAFieldChanges_data() {
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<QColor>("secondary");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("repaint");
+        const QColor bg = QColor::fromRgba(0xFF070A12);
+        QTest::newRow("all equal") << lime << cyan << bg << true << false;
+        QTest::newRow("accent") << QColor(Qt::red) << cyan << bg << true << true;
+        QTest::newRow("secondary") << lime << QColor(Qt::red) << bg << true << true;
+        QTest::newRow("background") << lime << cyan << QColor(Qt::white) << true << true;
+        QTest::newRow("brightness") << lime << cyan << bg << false << true;
+    }
+    void painterRepaintsOnlyWhenAFieldChanges() {
+        QFETCH(QColor, accent);
+        QFETCH(QColor, secondary);
+        QFETCH(QColor, background);
+        QFETCH(bool, dark);
+        QFETCH(bool, repaint);
+        const HudPainter old(lime, cyan, QColor::fromRgba(0xFF070A12), true);
+        const HudPainter made(accent, secondary, background, dark);
+        QCOMPARE(made.shouldRepaint(old), repaint);
+
+        // The item behind the screens asks for a repaint on the same rule.
+        HudBackground item;
+        item.setPainter(old);
+        QCOMPARE(item.setPainter(made), repaint);
+    }
+
+    void neonGlowAtHalfStrength() {
+        const QList<BoxShadow> glow = neonGlow(lime, 0.5);
+        QCOMPARE(glow.size(), 2);
+        QVERIFY(hasOpacity(glow[0].color, 0.14));
+        QCOMPARE(glow[0].color.rgb(), lime.rgb());
+        QCOMPARE(glow[0].blurRadius, 9.0);
+        QCOMPARE(glow[0].spread, -2.0);
+        QVERIFY(hasOpacity(glow[1].color, 0.06));
+        QCOMPARE(glow[1].blurRadius, 18.0);
+        QCOMPARE(glow[1].spread, -4.0);
+        QCOMPARE(glow[0].offset, QPointF());
+    }
+
+    void panelDecoration_data() {
+        QTest::addColumn<int>("brightness");
+        QTest::newRow("dark") << int(Brightness::Dark);
+        QTest::newRow("light") << int(Brightness::Light);
+    }
+    void panelDecoration() {
+        QFETCH(int, brightness);
+        const HudTheme theme = buildHudTheme(Brightness(brightness));
+        const bool dark = brightness == int(Brightness::Dark);
+        const BoxDecoration plain = hudPanel(theme, 0.8);
+        QCOMPARE(plain.topRadius, 16.0);
+        QCOMPARE(plain.bottomRadius, 16.0);
+        QCOMPARE(plain.border.rgb(), theme.scheme.primary.rgb()); // default tint: the accent
+        QVERIFY(hasOpacity(plain.border, dark ? 0.38 : 0.30));
+        QCOMPARE(plain.fillStart.alpha(), 255);
+        if (dark) {
+            QCOMPARE(plain.shadows, neonGlow(theme.scheme.primary, 0.8));
+            QVERIFY(hasOpacity(plain.fillEnd, 0.92));
+        } else {
+            QCOMPARE(plain.shadows.size(), 1);
+            QVERIFY(hasOpacity(plain.shadows[0].color, 0.10));
+            QCOMPARE(plain.shadows[0].blurRadius, 14.0);
+            QCOMPARE(plain.fillEnd, theme.scheme.surface);
+        }
+        const QColor amber = QColor::fromRgba(palette::amber);
+        const BoxDecoration tinted = hudPanel(theme, 0.5, amber);
+        QCOMPARE(tinted.border.rgb(), amber.rgb());
+    }
+
+    void glowingText() {
+        const GlowTextStyle style = glowText(cyan);
+        QCOMPARE(style.color, cyan);
+        QCOMPARE(style.size, 22.0);
+        QCOMPARE(style.weight, 800);
+        QCOMPARE(style.letterSpacing, 0.3);
+        QCOMPARE(style.shadowColor.rgb(), cyan.rgb());
+        QVERIFY(hasOpacity(style.shadowColor, 0.55));
+        QCOMPARE(style.shadowBlur, 12.0);
+    }
+
+    void gridColumnsFollowTheWidth_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("399") << 399.0 << 1;
+        QTest::newRow("400") << 400.0 << 2;
+        QTest::newRow("600") << 600.0 << 3;
+        QTest::newRow("800") << 800.0 << 4;
+        QTest::newRow("1200") << 1200.0 << 4;
+        QTest::newRow("0") << 0.0 << 1;
+    }
+    void gridColumnsFollowTheWidth() {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QCOMPARE(gridColumns(width, 200), columns);
+    }
+
+    void gridRowsStretchToTheTallestCell() {
+        // Five children in three columns: two rows, the second with two cards and one empty cell.
+        const GridLayout g = responsiveGridLayout(624, 200, 12, {40, 90, 60, 30, 50});
+        QCOMPARE(g.columns, 3);
+        QCOMPARE(g.rows, 2);
+        QCOMPARE(g.cellWidth, 200.0);
+        QCOMPARE(g.cells.size(), 5);
+        QCOMPARE(g.cells[0], QRectF(0, 0, 200, 90));
+        QCOMPARE(g.cells[2], QRectF(424, 0, 200, 90));
+        QCOMPARE(g.cells[3], QRectF(0, 102, 200, 50));
+        QCOMPARE(g.cells[4], QRectF(212, 102, 200, 50)); // same width as a full row's cell
+        QCOMPARE(g.height, 152.0);
+
+        const GridLayout none = responsiveGridLayout(624, 200, 12, {});
+        QCOMPARE(none.rows, 0);
+        QCOMPARE(none.height, 0.0);
+    }
+
+    void gridItemPlacesItsChildren() {
+        struct Grid : ResponsiveGrid {
+            using ResponsiveGrid::updatePolish; // no window here to polish it
+        } grid;
+        grid.setWidth(624);
+        QList<QQuickItem *> cells;
+        for (int i = 0; i < 5; ++i) {
+            auto *cell = new QQuickItem(&grid);
+            cell->setParentItem(&grid);
+            cell->setImplicitHeight(20 + 10 * i);
+            cells << cell;
+        }
+        grid.updatePolish();
+        QCOMPARE(grid.columns(), 3);
+        QCOMPARE(cells[1]->size(), QSizeF(200, 40)); // stretched to the row's tallest
+        QCOMPARE(cells[4]->position(), QPointF(212, 52));
+        QCOMPARE(cells[4]->size(), QSizeF(200, 60));
+        QCOMPARE(grid.implicitHeight(), 112.0);
+    }
+
+    void statCardLabelAndTint() {
+        selectHudStyle();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import Delivery\n"
+            "StatCard { width: 180; label: 'Cash to hand back at the store today'; value: '1,250';"
+            " icon: 'inbox' }\n",
+            QUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> card(component.create());
+        QVERIFY(card);
+        QCOMPARE(card->property("tint").value<QColor>(), lime); // no tint given: lime
+        auto *label = card->findChild<QQuickItem *>(QStringLiteral("stat-label"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), QStringLiteral("CASH TO HAND BACK AT THE STORE TODAY"));
+        QCOMPARE(label->property("lineCount").toInt(), 1);
+        QVERIFY(label->property("truncated").toBool()); // ends in an ellipsis
+    }
+};
+
+QTEST_MAIN(TestHud)
+#include "tst_hud.moc"
