@@ -105,6 +105,45 @@ QPainterPath iconChevronDown() {
     return p;
 }
 
+// A done mark: a tick inside a circle.
+QPainterPath iconCheckCircle() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 9, 9);
+    p.moveTo(8, 12.5);
+    p.lineTo(10.8, 15.2);
+    p.lineTo(16.2, 9.2);
+    return p;
+}
+
+// A step still open.
+QPainterPath iconCircle() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 9, 9);
+    return p;
+}
+
+// A wallet: its body, the flap and the clasp.
+QPainterPath iconWallet() {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(3, 6.5, 18, 13), 2.5, 2.5);
+    p.moveTo(5.5, 6.5);
+    p.lineTo(15.5, 3.5);
+    p.lineTo(16.5, 6.5);
+    p.addRoundedRect(QRectF(14.5, 11, 6.5, 4.5), 1.5, 1.5);
+    return p;
+}
+
+// Refresh: an open circle with an arrow head.
+QPainterPath iconRefresh() {
+    QPainterPath p;
+    p.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
+    p.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 290);
+    p.moveTo(15.8, 3.2);
+    p.lineTo(15.9, 6.6);
+    p.lineTo(12.5, 7.2);
+    return p;
+}
+
 } // namespace
 
 QPainterPath hudIconPath(const QString &name) {
@@ -113,6 +152,8 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("paste"), iconPaste},     {QStringLiteral("join"), iconJoin},
         {QStringLiteral("inbox"), iconInbox},     {QStringLiteral("check"), iconCheck},
         {QStringLiteral("close"), iconClose},     {QStringLiteral("chevron-down"), iconChevronDown},
+        {QStringLiteral("check-circle"), iconCheckCircle}, {QStringLiteral("circle"), iconCircle},
+        {QStringLiteral("wallet"), iconWallet},   {QStringLiteral("refresh"), iconRefresh},
     };
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QPainterPath() : (*it)();

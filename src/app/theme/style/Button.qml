@@ -1,6 +1,7 @@
 // Buttons in three kinds: `highlighted` is the filled button (accent fill, on-primary text),
 // `flat` the text button (accent text only), and a plain Button the outlined one (accent text and
-// a 1-unit accent outline at 60 %). All have radius 12.
+// a 1-unit accent outline at 60 %). All have radius 12. `hudIcon` names one of the HUD's own
+// icons to show before the text.
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.impl
@@ -10,6 +11,7 @@ T.Button {
     id: control
     readonly property bool filled: highlighted
     readonly property bool outlined: !highlighted && !flat
+    property string hudIcon: ""
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -26,14 +28,32 @@ T.Button {
     icon.color: foreground
     opacity: enabled ? 1 : 0.45
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
-        icon: control.icon
-        text: control.text
-        font: control.font
-        color: control.foreground
+    contentItem: Item {
+        readonly property real iconSpace: control.hudIcon !== "" ? control.icon.width + control.spacing : 0
+        implicitWidth: iconSpace + label.implicitWidth
+        implicitHeight: Math.max(label.implicitHeight, control.hudIcon !== "" ? control.icon.height : 0)
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: control.hudIcon !== "" ? control.spacing : 0
+            HudIcon {
+                visible: control.hudIcon !== ""
+                width: visible ? control.icon.width : 0
+                height: control.icon.height
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.hudIcon
+                color: control.foreground
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, row.parent.width - row.parent.iconSpace))
+                elide: Text.ElideRight
+                text: control.text
+                font: control.font
+                color: control.foreground
+            }
+        }
     }
 
     background: Rectangle {
