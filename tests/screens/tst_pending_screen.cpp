@@ -1,35 +1,23 @@
 // The pending screen's controller on a fake device: what a partner waiting for approval, or
 // turned down, sees and can do.
-#include "main.h"
 #include "screens/pending_screen.h"
+#include "support/app_fixture.h"
 #include "support/await.h"
-#include "support/fake_platform.h"
-#include "support/scripted_server.h"
 
-#include <QQmlEngine>
 #include <QTest>
 
 using testing::await;
 
-namespace {
-// JSON written with single quotes, which read better in a test table.
-QByteArray jsonText(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
-} // namespace
-
 class TestPendingScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<FakePlatform> m_device;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<AppFixture> m_app;
     FakeUrlOpener *m_urls = nullptr;
 
     AppRuntime *startWith(const QByteArray &me) {
-        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
-        m_device->prefs->values.insert(QStringLiteral("delivery.me"), QString::fromUtf8(me));
-        m_urls = m_device->urls;
-        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
-        return await(std::move(started));
+        m_app->storeSignedIn(me);
+        m_urls = m_app->device->urls;
+        return m_app->start();
     }
 
     static QStringList texts(const QVariantList &steps) {
@@ -43,16 +31,10 @@ class TestPendingScreen : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_server = std::make_unique<ScriptedServer>();
-        m_server->setFallback(ScriptedReply::stall()); // the start-up check stays out of the way
-        m_device = std::make_unique<FakePlatform>();
-        m_engine = std::make_unique<QQmlEngine>();
+        m_app = std::make_unique<AppFixture>();
+        m_app->server->setFallback(ScriptedReply::stall()); // the start-up check stays out of the way
     }
-    void cleanup() {
-        m_engine.reset();
-        m_device.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void stepsAndThePayButtonFollowTheDeposit_data() {
         QTest::addColumn<QByteArray>("me");
@@ -120,9 +102,9 @@ private Q_SLOTS:
         AppRuntime *run = startWith(jsonText("{'id':5,'business':'shop','name':'Ravi','active':false}"));
         PendingScreen screen(*run->root);
         QCOMPARE(run->root->screen(), DeliveryApp::Screen::Pending);
-        QVERIFY(m_server->waitForRequests(1)); // the start-up check, which stalls
-        m_server->clearRequests();
-        m_server->on("GET", QStringLiteral("/api/v1/delivery/me"),
+        QVERIFY(m_app->server->waitForRequests(1)); // the start-up check, which stalls
+        m_app->server->clearRequests();
+        m_app->server->on("GET", QStringLiteral("/api/v1/delivery/me"),
                      ScriptedReply::json(
                          200, jsonText("{'me':{'id':5,'business':'shop','name':'Ravi','active':true}}"))
                          .after(200));
@@ -130,14 +112,14 @@ private Q_SLOTS:
         QVERIFY(screen.checking());
         screen.check(); // the button is disabled meanwhile; a second press does nothing
         QTRY_VERIFY(!screen.checking());
-        QCOMPARE(m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).size(), 1);
+        QCOMPARE(m_app->server->requests("GET", QStringLiteral("/api/v1/delivery/me")).size(), 1);
         QCOMPARE(run->root->screen(), DeliveryApp::Screen::Home);
     }
 
     void aCheckWithoutSignalLeavesEverythingAsItWas() {
         AppRuntime *run = startWith(jsonText("{'id':5,'business':'shop','name':'Ravi','active':false}"));
         PendingScreen screen(*run->root);
-        m_server->refuseConnections(true);
+        m_app->server->refuseConnections(true);
         await(screen._check());
         QVERIFY(!screen.checking());
         QCOMPARE(run->root->screen(), DeliveryApp::Screen::Pending);
