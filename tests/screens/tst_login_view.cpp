@@ -88,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->count(), 0); // pasting alone does not sign in
         click(find("login-go"));
         QTRY_VERIFY(!find("login-screen"));
-        QCOMPARE(m_server->last().jsonBody().value(QStringLiteral("link")).toString(), runLink);
+        QCOMPARE(m_server->requests("POST", signInPath).last().jsonBody().value(QStringLiteral("link")).toString(),
+                 runLink);
     }
 
     void aRefusalKeepsTheTextAndShowsTheTranslatedMessage_data() {

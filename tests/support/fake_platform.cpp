@@ -128,6 +128,7 @@ FakePlatform::FakePlatform() {
     auto clockOwned = std::make_unique<FakeClock>();
     auto lifecycleOwned = std::make_unique<Lifecycle>();
     auto locatorOwned = std::make_unique<FakeLocator>();
+    auto feedbackOwned = std::make_unique<FakeFeedback>();
     prefs = prefsOwned.get();
     secrets = secretsOwned.get();
     urls = urlsOwned.get();
@@ -136,6 +137,7 @@ FakePlatform::FakePlatform() {
     clock = clockOwned.get();
     lifecycle = lifecycleOwned.get();
     locator = locatorOwned.get();
+    feedback = feedbackOwned.get();
     m_platform.prefs = std::move(prefsOwned);
     m_platform.secrets = std::move(secretsOwned);
     m_platform.urls = std::move(urlsOwned);
@@ -144,6 +146,7 @@ FakePlatform::FakePlatform() {
     m_platform.clock = std::move(clockOwned);
     m_platform.lifecycle = std::move(lifecycleOwned);
     m_platform.locator = std::move(locatorOwned);
+    m_platform.feedback = std::move(feedbackOwned);
 }
 
 Platform FakePlatform::take() { return std::move(m_platform); }

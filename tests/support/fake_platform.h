@@ -1,5 +1,5 @@
 // Fakes of every platform facility, so tests control the device: its store, keyring, folders,
-// clock and timers, browser and clipboard.
+// clock and timers, browser, clipboard and feedback.
 #pragma once
 
 #include "platform/platform.h"
@@ -109,6 +109,15 @@ public:
     QCoro::Task<LocationFix> position(std::chrono::milliseconds limit) override;
 };
 
+// Feedback that only counts what was asked of it.
+class FakeFeedback final : public Feedback {
+public:
+    int heavyImpacts = 0;
+    int alertSounds = 0;
+    void heavyImpact() override { ++heavyImpacts; }
+    void alertSound() override { ++alertSounds; }
+};
+
 // A whole Platform of fakes, with typed access to each.
 struct FakePlatform {
     FakePlatform();
@@ -122,6 +131,7 @@ struct FakePlatform {
     FakeClock *clock;
     Lifecycle *lifecycle;
     FakeLocator *locator;
+    FakeFeedback *feedback;
 
 private:
     Platform m_platform;

@@ -20,6 +20,52 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
              signIn(d, R"({"id":21,"business":"Fresh Mart","name":"Ravi Kumar","partner":true,"active":false,)"
                        R"("deposit":{"status":"pending","amount":500,"link":"https://pay.example/d/21"}})");
          }},
+        {QStringLiteral("jobs"),
+         [](FakePlatform &d) {
+             // A working partner without signal: every block of the jobs tab from the saved lists,
+             // and two proofs on the device, one of them refused by the store.
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","rating":4.8})");
+             d.prefs->values.insert(
+                 QStringLiteral("delivery.jobs.17@Fresh Mart"),
+                 QStringLiteral(
+                     R"({"cash":{"amount":1850.5,"orders":2},)"
+                     R"("codes":[{"id":71,"kind":"pickup","code":"4821","order_no":"FM-1042"},)"
+                     R"({"id":72,"kind":"cash","code":"9913","amount":1850.5}],)"
+                     R"("runs":[{"id":1042,"name":"Ravi Kumar","order_no":"FM-1042","address":"12, MG Road, near City Bank, Bengaluru","cod":true,"collect":349.5,"otp_sent":true},)"
+                     R"({"id":1043,"name":"Meena Iyer","order_no":"FM-1043","address":"5, Park Street, Indiranagar","otp_sent":true},)"
+                     R"({"id":1044,"name":"","order_no":"FM-1044","area":"Koramangala"}],)"
+                     R"("waiting":[{"id":1051,"order_no":"FM-1051","area":"HSR Layout","fee":45}],)"
+                     R"("pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,"address":"9, Lake Road, Ulsoor"}],)"
+                     R"("board":[{"id":2001,"area":"Whitefield","order_no":"FM-2001","count":3,"km":4.2,"cod":true,"collect":500,"fee":60},)"
+                     R"({"id":2002,"area":"Marathahalli","order_no":"FM-2002","count":1,"km":2.8,"fee":35}],)"
+                     R"("_at":"2026-12-16T08:55:00Z"})"));
+             d.prefs->values.insert(
+                 QStringLiteral("delivery.pod.17@Fresh Mart"),
+                 QStringLiteral(
+                     R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521","lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null},)"
+                     R"({"uid":"1765875400000000-1044","oid":1044,"order_no":"FM-1044","otp":"1234","lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:56:40Z","error":"The delivery code is wrong.","code":"bad_otp"}])"));
+         }},
+        {QStringLiteral("money-partner"),
+         [](FakePlatform &d) {
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","rating":4.8,"ratings":12})");
+         }},
+        {QStringLiteral("money-rider"),
+         [](FakePlatform &d) {
+             signIn(d, R"({"id":18,"business":"Fresh Mart","name":"Ravi Kumar","online":true,"active":true,)"
+                       R"("vehicle":"Splendor"})");
+         }},
+        {QStringLiteral("me"),
+         [](FakePlatform &d) {
+             // A gig partner with one proof still waiting on the device.
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","phone":"+91 98450 12345","rating":4.8,"ratings":12})");
+             d.prefs->values.insert(
+                 QStringLiteral("delivery.pod.17@Fresh Mart"),
+                 QStringLiteral(R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521",)"
+                                R"("lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null}])"));
+         }},
         {QStringLiteral("rejected"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected"})");
@@ -48,4 +94,32 @@ bool seedScenario(const QString &name, FakePlatform &device) {
         return false;
     it->second(device);
     return true;
+}
+
+QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
+    // What the service answers in these scenarios; every other request waits for ever.
+    static const QByteArray history =
+        R"({"deliveries":[{"order_no":"FM-1038","name":"Priya Nair","delivered_at":"2026-12-16T06:40:00Z",)"
+        R"("area":"Indiranagar","photo":true,"gps":true,"total":1499},)"
+        R"({"order_no":"FM-1031","name":"Kiran Rao","delivered_at":"2026-12-15T13:05:00Z","area":"HSR Layout",)"
+        R"("photo":false,"gps":true,"total":349.5},)"
+        R"({"order_no":"FM-1027","name":"Farah Khan","area":"Ulsoor","total":86}]})";
+    static const QByteArray money =
+        R"({"cash":{"amount":1850.5,"orders":2,"list":[{"order_no":"FM-1042","at":"2026-12-16T07:10:00Z","amount":1501},)"
+        R"({"order_no":"FM-1040","at":"2026-12-16T05:25:00Z","amount":349.5}]},)"
+        R"("earnings":{"today":320,"owed":1240,"paid":18650,"jobs":214,"list":[)"
+        R"({"order_no":"FM-1042","km":4.2,"at":"2026-12-16T07:10:00Z","amount":60,"status":"due"},)"
+        R"({"order_no":"FM-1038","km":2.8,"at":"2026-12-16T06:40:00Z","amount":45,"status":"due"},)"
+        R"({"order_no":"FM-1020","at":"2026-12-14T12:00:00Z","amount":55,"status":"paid"}]},)"
+        R"("deposit":{"status":"pending","amount":1000,"held":0,"link":"https://pay.example/d/17"}})";
+    static const QByteArray riderMoney =
+        R"({"cash":{"amount":0,"orders":0,"list":[]},"earnings":{"today":320,"owed":0,"paid":0,"jobs":3},)"
+        R"("deposit":{"status":"paid","amount":1000,"held":750}})";
+    const QString moneyPath = QStringLiteral("/api/v1/delivery/money");
+    const QString historyPath = QStringLiteral("/api/v1/delivery/history");
+    if (name == QLatin1String("money-partner") || name == QLatin1String("me"))
+        return {{moneyPath, money}, {historyPath, history}};
+    if (name == QLatin1String("money-rider"))
+        return {{moneyPath, riderMoney}, {historyPath, history}};
+    return {};
 }

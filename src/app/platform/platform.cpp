@@ -64,5 +64,6 @@ Platform registerPlatform(QWindow *window) {
     p.clock = std::make_unique<SystemClock>();
     p.lifecycle = std::make_unique<WindowLifecycle>(window);
     p.locator = std::make_unique<GeoLocator>(); // reaches the location service on first use only
+    p.feedback = std::make_unique<SoundFeedback>(); // makes its sound on first use only
     return p;
 }

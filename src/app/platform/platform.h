@@ -3,6 +3,7 @@
 
 #include "clipboard.h"
 #include "clock.h"
+#include "feedback.h"
 #include "folders.h"
 #include "lifecycle.h"
 #include "locator.h"
@@ -30,6 +31,7 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Lifecycle> lifecycle;
     std::unique_ptr<Locator> locator;
+    std::unique_ptr<Feedback> feedback;
 };
 
 class QWindow;

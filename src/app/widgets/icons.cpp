@@ -144,6 +144,277 @@ QPainterPath iconRefresh() {
     return p;
 }
 
+
+// Sync: two arrows chasing each other round a circle (a send pass is running).
+QPainterPath iconSync() {
+    QPainterPath p;
+    p.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 20);
+    p.arcTo(QRectF(4.5, 4.5, 15, 15), 20, 150);
+    p.moveTo(4.2, 8.2);
+    p.lineTo(5, 11.6);
+    p.lineTo(8.2, 10.4);
+    p.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 200);
+    p.arcTo(QRectF(4.5, 4.5, 15, 15), 200, 150);
+    p.moveTo(19.8, 15.8);
+    p.lineTo(19, 12.4);
+    p.lineTo(15.8, 13.6);
+    return p;
+}
+
+QPainterPath cloudOutline() {
+    QPainterPath p;
+    p.moveTo(7, 18.5);
+    p.cubicTo(3.5, 18.5, 2.5, 14, 5.5, 12.5);
+    p.cubicTo(5.5, 8, 11, 6, 13.5, 9);
+    p.cubicTo(16, 6.5, 20, 8.5, 19, 12);
+    p.cubicTo(22, 12.5, 22, 18.5, 18, 18.5);
+    p.closeSubpath();
+    return p;
+}
+
+// Upload to the cloud: a cloud with an arrow going up.
+QPainterPath iconCloudUpload() {
+    QPainterPath p = cloudOutline();
+    p.moveTo(12, 17);
+    p.lineTo(12, 11.5);
+    p.moveTo(9.8, 13.5);
+    p.lineTo(12, 11.3);
+    p.lineTo(14.2, 13.5);
+    return p;
+}
+
+// No signal: a cloud struck through.
+QPainterPath iconCloudOff() {
+    QPainterPath p = cloudOutline();
+    p.moveTo(3.5, 4);
+    p.lineTo(20.5, 21);
+    return p;
+}
+
+// A route: two stops joined by a winding road.
+QPainterPath iconRoute() {
+    QPainterPath p;
+    p.addEllipse(QPointF(6, 18), 2.2, 2.2);
+    p.addEllipse(QPointF(18, 6), 2.2, 2.2);
+    p.moveTo(8.2, 18);
+    p.lineTo(15, 18);
+    p.cubicTo(18.5, 18, 18.5, 12, 15, 12);
+    p.lineTo(9, 12);
+    p.cubicTo(5.5, 12, 5.5, 6, 9, 6);
+    p.lineTo(15.8, 6);
+    return p;
+}
+
+// Payments: a bank note with its centre circle.
+QPainterPath iconPayments() {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(2.5, 6.5, 19, 11), 2, 2);
+    p.addEllipse(QPointF(12, 12), 2.6, 2.6);
+    p.moveTo(5.5, 9.5);
+    p.lineTo(5.5, 9.6);
+    p.moveTo(18.5, 14.4);
+    p.lineTo(18.5, 14.5);
+    return p;
+}
+
+// Cash: notes stacked.
+QPainterPath iconCash() {
+    QPainterPath p = iconPayments();
+    p.moveTo(4.5, 20);
+    p.lineTo(19.5, 20);
+    return p;
+}
+
+// A person: head and shoulders.
+QPainterPath iconPerson() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 8), 3.8, 3.8);
+    p.moveTo(4.5, 20.5);
+    p.cubicTo(4.5, 13.5, 19.5, 13.5, 19.5, 20.5);
+    return p;
+}
+
+// Power: the open ring with its stroke.
+QPainterPath iconPower() {
+    QPainterPath p;
+    p.arcMoveTo(QRectF(4.5, 5, 15, 15), 55);
+    p.arcTo(QRectF(4.5, 5, 15, 15), 55, -290);
+    p.moveTo(12, 3);
+    p.lineTo(12, 11.5);
+    return p;
+}
+
+// A parcel: a box with its lid line and tape.
+QPainterPath iconParcel() {
+    QPainterPath p;
+    p.moveTo(12, 3);
+    p.lineTo(20, 7);
+    p.lineTo(20, 17);
+    p.lineTo(12, 21);
+    p.lineTo(4, 17);
+    p.lineTo(4, 7);
+    p.closeSubpath();
+    p.moveTo(4, 7);
+    p.lineTo(12, 11);
+    p.lineTo(20, 7);
+    p.moveTo(12, 11);
+    p.lineTo(12, 21);
+    p.moveTo(8, 5);
+    p.lineTo(16, 9);
+    return p;
+}
+
+// Return: an arrow turning back.
+QPainterPath iconReturn() {
+    QPainterPath p;
+    p.moveTo(9, 5);
+    p.lineTo(4.5, 9.5);
+    p.lineTo(9, 14);
+    p.moveTo(4.5, 9.5);
+    p.lineTo(14.5, 9.5);
+    p.cubicTo(21, 9.5, 21, 19.5, 14.5, 19.5);
+    p.lineTo(10, 19.5);
+    return p;
+}
+
+// A delivery lorry: the load box, the cab and two wheels.
+QPainterPath iconLorry() {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(2.5, 6, 11.5, 10), 1, 1);
+    p.moveTo(14, 9);
+    p.lineTo(18, 9);
+    p.lineTo(21.5, 12.5);
+    p.lineTo(21.5, 16);
+    p.lineTo(14, 16);
+    p.addEllipse(QPointF(7, 18), 2, 2);
+    p.addEllipse(QPointF(17.5, 18), 2, 2);
+    return p;
+}
+
+// A shop: the awning over the front and its door.
+QPainterPath iconShop() {
+    QPainterPath p;
+    p.moveTo(3.5, 9);
+    p.lineTo(5, 4);
+    p.lineTo(19, 4);
+    p.lineTo(20.5, 9);
+    p.closeSubpath();
+    p.moveTo(5, 9);
+    p.lineTo(5, 20);
+    p.lineTo(19, 20);
+    p.lineTo(19, 9);
+    p.addRect(QRectF(10, 14, 4, 6));
+    return p;
+}
+
+QPainterPath iconChevronRight() {
+    QPainterPath p;
+    p.moveTo(9, 6);
+    p.lineTo(15, 12);
+    p.lineTo(9, 18);
+    return p;
+}
+
+// A calendar page with its two rings and the header line.
+QPainterPath iconCalendar() {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+    p.moveTo(3.5, 9.5);
+    p.lineTo(20.5, 9.5);
+    p.moveTo(8, 3);
+    p.lineTo(8, 6.5);
+    p.moveTo(16, 3);
+    p.lineTo(16, 6.5);
+    return p;
+}
+
+// An hourglass: two glasses meeting at the waist, with caps.
+QPainterPath iconHourglass() {
+    QPainterPath p;
+    p.moveTo(6, 3.5);
+    p.lineTo(18, 3.5);
+    p.moveTo(6, 20.5);
+    p.lineTo(18, 20.5);
+    p.moveTo(7.5, 3.5);
+    p.cubicTo(7.5, 9, 12, 9.5, 12, 12);
+    p.cubicTo(12, 14.5, 7.5, 15, 7.5, 20.5);
+    p.moveTo(16.5, 3.5);
+    p.cubicTo(16.5, 9, 12, 9.5, 12, 12);
+    p.cubicTo(12, 14.5, 16.5, 15, 16.5, 20.5);
+    return p;
+}
+
+// A shield with a tick.
+QPainterPath iconShield() {
+    QPainterPath p;
+    p.moveTo(12, 2.8);
+    p.lineTo(19.5, 5.8);
+    p.cubicTo(19.5, 13, 16.5, 18.5, 12, 21.2);
+    p.cubicTo(7.5, 18.5, 4.5, 13, 4.5, 5.8);
+    p.closeSubpath();
+    p.moveTo(8.8, 12);
+    p.lineTo(11.2, 14.4);
+    p.lineTo(15.4, 9.8);
+    return p;
+}
+
+// History: a clock face with an arrow turning back.
+QPainterPath iconHistory() {
+    QPainterPath p;
+    p.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+    p.arcTo(QRectF(4, 4, 16, 16), 200, -320);
+    p.moveTo(2.8, 8.5);
+    p.lineTo(4.6, 11.6);
+    p.lineTo(7.6, 9.8);
+    p.moveTo(12, 8);
+    p.lineTo(12, 12);
+    p.lineTo(14.8, 13.8);
+    return p;
+}
+
+// Back: an arrow pointing to the start.
+QPainterPath iconBack() {
+    QPainterPath p;
+    p.moveTo(20, 12);
+    p.lineTo(4.5, 12);
+    p.moveTo(10.5, 6);
+    p.lineTo(4.5, 12);
+    p.lineTo(10.5, 18);
+    return p;
+}
+
+// Translate: a Latin "A" beside a Devanagari-like letter under its head line.
+QPainterPath iconTranslate() {
+    QPainterPath p;
+    p.moveTo(3, 20);
+    p.lineTo(7.5, 9);
+    p.lineTo(12, 20);
+    p.moveTo(4.8, 16);
+    p.lineTo(10.2, 16);
+    p.moveTo(12, 4.5);
+    p.lineTo(21, 4.5);
+    p.moveTo(17.5, 4.5);
+    p.lineTo(17.5, 12.5);
+    p.moveTo(14, 6.5);
+    p.cubicTo(13, 10.5, 17.5, 10.5, 17.5, 8.5);
+    return p;
+}
+
+// Log out: an open door frame and an arrow leaving it.
+QPainterPath iconLogout() {
+    QPainterPath p;
+    p.moveTo(10, 4);
+    p.lineTo(5, 4);
+    p.lineTo(5, 20);
+    p.lineTo(10, 20);
+    p.moveTo(9.5, 12);
+    p.lineTo(20.5, 12);
+    p.moveTo(16, 7.5);
+    p.lineTo(20.5, 12);
+    p.lineTo(16, 16.5);
+    return p;
+}
+
 } // namespace
 
 QPainterPath hudIconPath(const QString &name) {
@@ -154,6 +425,17 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("close"), iconClose},     {QStringLiteral("chevron-down"), iconChevronDown},
         {QStringLiteral("check-circle"), iconCheckCircle}, {QStringLiteral("circle"), iconCircle},
         {QStringLiteral("wallet"), iconWallet},   {QStringLiteral("refresh"), iconRefresh},
+        {QStringLiteral("sync"), iconSync}, {QStringLiteral("cloud-upload"), iconCloudUpload},
+        {QStringLiteral("cloud-off"), iconCloudOff}, {QStringLiteral("route"), iconRoute},
+        {QStringLiteral("payments"), iconPayments}, {QStringLiteral("cash"), iconCash},
+        {QStringLiteral("person"), iconPerson}, {QStringLiteral("power"), iconPower},
+        {QStringLiteral("parcel"), iconParcel}, {QStringLiteral("return"), iconReturn},
+        {QStringLiteral("lorry"), iconLorry}, {QStringLiteral("shop"), iconShop},
+        {QStringLiteral("chevron-right"), iconChevronRight},
+        {QStringLiteral("calendar"), iconCalendar}, {QStringLiteral("hourglass"), iconHourglass},
+        {QStringLiteral("shield"), iconShield}, {QStringLiteral("history"), iconHistory},
+        {QStringLiteral("back"), iconBack}, {QStringLiteral("translate"), iconTranslate},
+        {QStringLiteral("logout"), iconLogout},
     };
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QPainterPath() : (*it)();

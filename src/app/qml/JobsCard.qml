@@ -1,0 +1,121 @@
+// One card of the jobs tab: a leading icon, a title, a subtitle, an optional row of labels that
+// wraps, and at the right a chevron or an element of the row's own (a switch, a code, a fee).
+// A tinted card (banners) is filled with its colour at 12 %.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+Rectangle {
+    id: card
+    property string icon
+    property color iconColor: Theme.primary
+    property color tint: "transparent"
+    property string title
+    property int titleWeight: 700
+    property int titleLines: 0 // 0: wraps freely
+    property string subtitle
+    property int subtitleLines: 0
+    property bool chevron: false
+    property var chips: []
+    property Item trailing
+    signal clicked()
+
+    readonly property bool tinted: tint.a > 0
+    implicitHeight: Math.max(column.implicitHeight, trailingBox.implicitHeight) + 28
+    radius: Theme.cardRadius
+    color: tinted ? Theme.over(Theme.alpha(tint, 0.12), Theme.surface) : Theme.cardColor
+    border.width: 1
+    border.color: tinted ? Theme.alpha(tint, 0.4) : Theme.cardOutline
+
+    property bool clickable: chevron
+    onTrailingChanged: if (trailing) trailing.parent = trailingBox
+    Component.onCompleted: if (trailing) trailing.parent = trailingBox
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: card.clickable
+        onClicked: card.clicked()
+    }
+
+    HudIcon {
+        id: leading
+        visible: card.icon !== ""
+        x: 16
+        y: 16
+        width: visible ? 24 : 0
+        height: 24
+        name: card.icon
+        color: card.iconColor
+    }
+
+    Column {
+        id: column
+        anchors.left: leading.right
+        anchors.leftMargin: card.icon !== "" ? 14 : 16
+        anchors.right: trailingBox.left
+        anchors.rightMargin: 12
+        y: 14
+        spacing: 4
+        Label {
+            width: parent.width
+            text: card.title
+            font.pixelSize: Theme.bodyLarge.pixelSize
+            font.weight: card.titleWeight
+            wrapMode: card.titleLines === 1 ? Text.NoWrap : Text.Wrap
+            elide: card.titleLines === 1 ? Text.ElideRight : Text.ElideNone
+        }
+        Label {
+            width: parent.width
+            visible: text !== ""
+            text: card.subtitle
+            color: Theme.muted
+            font: Theme.bodyMedium
+            wrapMode: Text.Wrap
+            maximumLineCount: card.subtitleLines > 0 ? card.subtitleLines : 1000
+            elide: Text.ElideRight
+        }
+        Flow {
+            width: parent.width
+            visible: card.chips.length > 0
+            spacing: 6
+            topPadding: 4
+            Repeater {
+                model: card.chips
+                Rectangle {
+                    required property var modelData
+                    width: chipText.implicitWidth + 20
+                    height: chipText.implicitHeight + 8
+                    radius: 12
+                    color: Theme.alpha(modelData.color, 0.15)
+                    Label {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: parent.modelData.text
+                        color: parent.modelData.color
+                        font.pixelSize: 12
+                        font.weight: 700
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: trailingBox
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: card.chevron ? 20 : (card.trailing ? card.trailing.implicitWidth : 0)
+        implicitHeight: card.trailing ? card.trailing.implicitHeight : 0
+        width: implicitWidth
+        height: implicitHeight
+        HudIcon {
+            visible: card.chevron
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            name: "chevron-right"
+            color: Theme.muted
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// One card of the Me tab holding one row: an icon at the start, a title with an optional line
+// under it, and an optional item at the end (the children). Taps go to `clicked` when the row
+// is `tappable`.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+Rectangle {
+    id: card
+    property string icon
+    property color iconColor: Theme.listRowIcon
+    property string title
+    property string subtitle
+    property color titleColor: Theme.onSurface
+    property bool tappable: false
+    default property alias trailing: end.data
+    signal clicked()
+
+    implicitHeight: Math.max(56, Math.max(texts.implicitHeight, end.childrenRect.height) + 24)
+    radius: Theme.cardRadius
+    color: Theme.cardColor
+    border.color: Theme.cardOutline
+    border.width: 1
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: card.tappable
+        cursorShape: card.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: card.clicked()
+    }
+    HudIcon {
+        id: lead
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24
+        height: 24
+        name: card.icon
+        color: card.iconColor
+    }
+    Column {
+        id: texts
+        anchors.left: lead.right
+        anchors.leftMargin: 16
+        anchors.right: end.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Label {
+            width: parent.width
+            text: card.title
+            font: Theme.bodyLarge
+            color: card.titleColor
+            wrapMode: Text.Wrap
+        }
+        Label {
+            width: parent.width
+            visible: card.subtitle !== ""
+            text: card.subtitle
+            font: Theme.bodySmall
+            color: Theme.muted
+            wrapMode: Text.Wrap
+        }
+    }
+    Item {
+        id: end
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,51 @@
+// The sign-out question, opened through the navigator over the Me tab: "Cancel" answers no,
+// "Sign out" answers yes; closing it any other way answers nothing, which counts as no.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+Item {
+    id: dialog
+    objectName: "me-signout-dialog"
+    property var app
+    property var controller
+    property int request
+    implicitWidth: 340
+    implicitHeight: column.implicitHeight + 48
+
+    Column {
+        id: column
+        x: 24
+        y: 24
+        width: dialog.width - 48
+        spacing: 16
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.controller ? dialog.controller.confirmTitle : ""
+            font: Theme.headlineSmall
+        }
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.controller ? dialog.controller.confirmText : ""
+            color: Theme.muted
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Button {
+                objectName: "me-signout-cancel"
+                flat: true
+                text: dialog.controller ? dialog.controller.cancelText : ""
+                onClicked: dialog.app.navigator.close(dialog.request, false)
+            }
+            Button {
+                objectName: "me-signout-confirm"
+                highlighted: true
+                text: dialog.controller ? dialog.controller.signOutText : ""
+                onClicked: dialog.app.navigator.close(dialog.request, true)
+            }
+        }
+    }
+}

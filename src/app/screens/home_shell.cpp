@@ -1,0 +1,248 @@
+#include "home_shell.h"
+
+#include "api/api.h"
+#include "core/detach.h"
+#include "data/jobs.h"
+#include "data/money.h"
+#include "data/pod_queue.h"
+#include "data/session.h"
+#include "delivery_app.h"
+#include "i18n/i18n.h"
+#include "link/velk_signals.h"
+#include "platform/platform.h"
+#include "theme/hud_theme.h"
+
+HomeShell::HomeShell(QObject *parent) : QObject(parent) {
+    connect(&appLang(), &AppLang::changed, this, &HomeShell::changed);
+}
+
+HomeShell::HomeShell(DeliveryApp &app, QObject *parent) : HomeShell(parent) {
+    setApp(&app);
+}
+
+HomeShell::~HomeShell() = default; // Qt drops every connection to the stores with the shell
+
+void HomeShell::setApp(DeliveryApp *app) {
+    if (app == m_app)
+        return;
+    if (m_app) {
+        const AppContext &c = m_app->context();
+        for (QObject *source : std::initializer_list<QObject *>{
+                 &c.session, &c.jobs, &c.queue, c.platform.lifecycle.get(), &c.velk.velkOpenTab})
+            disconnect(source, nullptr, this, nullptr);
+    }
+    m_app = app;
+    if (m_app) {
+        const AppContext &c = m_app->context();
+        connect(&c.session, &Session::changed, this, &HomeShell::changed);
+        connect(&c.jobs, &Jobs::changed, this, &HomeShell::changed);
+        connect(&c.queue, &PodQueue::changed, this, &HomeShell::changed);
+        connect(c.platform.lifecycle.get(), &Lifecycle::changed, this, &HomeShell::_lifecycle);
+        connect(&c.velk.velkOpenTab, &ListenableText::changed, this, &HomeShell::_openAsked);
+        connect(&c.jobs, &Jobs::newJobsChanged, this, &HomeShell::_newJob);
+    }
+    Q_EMIT appChanged();
+    Q_EMIT changed();
+}
+
+const QStringList &HomeShell::tabNames() {
+    static const QStringList names = {QStringLiteral("jobs"), QStringLiteral("money"), QStringLiteral("me")};
+    return names;
+}
+
+void HomeShell::setTab(int tab) {
+    if (tab < 0 || tab >= tabNames().size() || tab == m_tab)
+        return;
+    m_tab = tab;
+    Q_EMIT tabChanged();
+}
+
+QString HomeShell::title() const {
+    const QString business = m_app ? m_app->context().session.business() : QString();
+    return business.isEmpty() ? t(QStringLiteral("KALIVO Delivery")) : business;
+}
+
+bool HomeShell::showQueue() const {
+    return queueCount() > 0;
+}
+
+int HomeShell::queueCount() const {
+    return m_app ? int(m_app->context().queue.items().size()) : 0;
+}
+
+bool HomeShell::queueRefused() const {
+    return m_app && queueCount() - m_app->context().queue.waiting() > 0;
+}
+
+QString HomeShell::queueIcon() const {
+    return m_app && m_app->context().queue.busy() ? QStringLiteral("sync") : QStringLiteral("cloud-upload");
+}
+
+QColor HomeShell::queueBadgeColor() const {
+    return QColor::fromRgba(queueRefused() ? palette::red : palette::amber);
+}
+
+QString HomeShell::queueTip() const {
+    return t(QStringLiteral("Deliveries waiting to be sent"));
+}
+QString HomeShell::jobsText() const {
+    return t(QStringLiteral("Jobs"));
+}
+QString HomeShell::moneyText() const {
+    return t(QStringLiteral("Money"));
+}
+QString HomeShell::meText() const {
+    return t(QStringLiteral("Me"));
+}
+
+int HomeShell::runsCount() const {
+    return m_app ? int(m_app->context().jobs.runs().size()) : 0;
+}
+
+bool HomeShell::cashDot() const {
+    const Json *amount = m_app ? member(m_app->context().jobs.cash(), "amount") : nullptr;
+    return amount && toD(*amount) > 0;
+}
+
+void HomeShell::start() {
+    if (!m_started)
+        startDetached(_start(), "home shell start");
+}
+
+QCoro::Task<> HomeShell::_start() {
+    if (!m_app || m_started)
+        co_return;
+    m_started = true;
+    const QPointer<HomeShell> self(this);
+    const AppContext &c = m_app->context();
+    Jobs &jobs = c.jobs;
+    PodQueue &queue = c.queue;
+    Api &api = c.api;
+    const QString scope = c.session.scope();
+    if (jobs.scope() != scope) {
+        co_await jobs.load(scope);
+        if (!self)
+            co_return;
+    }
+    if (queue.scope() != scope) {
+        co_await queue.load(scope);
+        if (!self)
+            co_return;
+    }
+    jobs.start(api);
+    // The queue's timer outlives the shell; what it sends refreshes only while a shell is shown.
+    queue.startAuto(api, [self](const QList<qint64> &) {
+        if (self)
+            startDetached(self->_refresh(), "jobs refresh after sending");
+    });
+    // Page push (VelkPush.start()) joins here once the link subsystem has it.
+    _openAsked();
+    co_await queue.sendAll(api);
+    if (!self)
+        co_return;
+    co_await _refresh();
+    if (!self)
+        co_return;
+    startDetached(jobs.sendLocation(api), "location ping");
+}
+
+QCoro::Task<> HomeShell::_refresh() {
+    if (!m_app)
+        co_return;
+    const AppContext &c = m_app->context();
+    Session &session = c.session;
+    int refused = 0;
+    try {
+        co_await c.jobs.refresh(c.api);
+    } catch (const ApiException &e) {
+        refused = e.status;
+    }
+    // The stores outlive the shell: the session checks a refused token even when the shell has
+    // gone meanwhile, so a signed-out partner never keeps working on a dead token.
+    if (refused == 401 || refused == 403)
+        co_await session.refreshMe();
+}
+
+void HomeShell::sendQueue() {
+    startDetached(_sendQueue(queueRefused()), "sending the queued deliveries");
+}
+
+QCoro::Task<> HomeShell::_sendQueue(bool refusedWhenDrawn) {
+    if (!m_app)
+        co_return;
+    const QPointer<HomeShell> self(this);
+    const AppContext &c = m_app->context();
+    Navigator &navigator = c.navigator;
+    const QList<qint64> sent = co_await c.queue.sendAll(c.api);
+    if (!self)
+        co_return;
+    co_await _refresh();
+    if (!self)
+        co_return;
+    if (!sent.isEmpty())
+        navigator.notify(t(QStringLiteral("Sent")) + QStringLiteral(": ") + QString::number(sent.size()));
+    else if (!refusedWhenDrawn)
+        navigator.notify(t(QStringLiteral("Still offline — the deliveries are safe on this phone.")));
+    else
+        navigator.notify(t(QStringLiteral("The store refused a delivery — open it on the Jobs tab.")));
+}
+
+void HomeShell::_openAsked() {
+    if (!m_app)
+        return;
+    ListenableText &asked = m_app->context().velk.velkOpenTab;
+    if (!asked.isSet())
+        return;
+    const qsizetype index = tabNames().indexOf(asked.text());
+    if (index >= 0)
+        setTab(int(index));
+    asked.set(std::nullopt); // a request is used once; an unknown name is dropped
+}
+
+void HomeShell::_newJob() {
+    if (!m_app)
+        return;
+    const AppContext &c = m_app->context();
+    const int n = c.jobs.newJobs();
+    if (n <= 0)
+        return;
+    c.platform.feedback->heavyImpact();
+    c.platform.feedback->alertSound();
+    const QString text =
+        n == 1 ? t(QStringLiteral("A new job is on the board."))
+               : QString::number(n) + QLatin1Char(' ') + t(QStringLiteral("new jobs are on the board."));
+    startDetached(_announce(text), "new-job notice");
+    c.jobs.setNewJobs(0);
+}
+
+QCoro::Task<> HomeShell::_announce(QString text) {
+    const QPointer<HomeShell> self(this);
+    Navigator &navigator = m_app->context().navigator;
+    const bool see = co_await navigator.notifyWithAction(text, t(QStringLiteral("See")));
+    if (self && see)
+        setTab(0);
+}
+
+void HomeShell::_lifecycle(Lifecycle::State state) {
+    if (!m_app)
+        return;
+    const AppContext &c = m_app->context();
+    switch (state) {
+    case Lifecycle::State::Resumed:
+        c.jobs.start(c.api); // both timers again from a full period
+        startDetached(_sendThenRefresh(), "sending and refreshing on return");
+        break;
+    case Lifecycle::State::Paused:
+        c.jobs.stop(); // the proof queue's timer keeps running
+        break;
+    }
+}
+
+QCoro::Task<> HomeShell::_sendThenRefresh() {
+    const QPointer<HomeShell> self(this);
+    const AppContext &c = m_app->context();
+    co_await c.queue.sendAll(c.api);
+    if (!self)
+        co_return;
+    co_await _refresh();
+}

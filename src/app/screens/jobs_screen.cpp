@@ -1,0 +1,380 @@
+#include "jobs_screen.h"
+
+#include "api/api.h"
+#include "core/detach.h"
+#include "data/jobs.h"
+#include "data/money.h"
+#include "data/pod_queue.h"
+#include "data/session.h"
+#include "delivery_app.h"
+#include "home_shell.h"
+#include "i18n/i18n.h"
+#include "theme/hud_theme.h"
+
+#include <QFile>
+
+namespace {
+
+const QString sep = QStringLiteral(" · ");
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+bool present(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value && !value->is_null();
+}
+
+double number(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value ? toD(*value) : 0.0;
+}
+
+qint64 idOf(const Json &record) {
+    return qint64(number(record, "id"));
+}
+
+QString moneyOf(const Json &record, const char *name) {
+    return money(number(record, name));
+}
+
+// The first text that is not empty.
+QString either(const QString &first, const QString &second) {
+    return first.isEmpty() ? second : first;
+}
+
+JobsRow row(QString kind, QString key, QVariantMap fields = {}) {
+    return JobsRow{std::move(kind), std::move(key), std::move(fields)};
+}
+
+QString itemsOf(const Json &record) {
+    return text(record, "count") + QLatin1Char(' ') + t(QStringLiteral("items"));
+}
+
+} // namespace
+
+JobsScreen::JobsScreen(QObject *parent) : QObject(parent) {
+    connect(&appLang(), &AppLang::changed, this, [this] {
+        Q_EMIT textsChanged();
+        rebuild();
+    });
+}
+
+JobsScreen::JobsScreen(DeliveryApp &app, Refresh refresh, QObject *parent) : JobsScreen(parent) {
+    m_refresh = std::move(refresh);
+    setApp(&app);
+}
+
+void JobsScreen::setApp(DeliveryApp *app) {
+    if (app == m_app)
+        return;
+    if (m_app) {
+        const AppContext &c = m_app->context();
+        for (QObject *source : std::initializer_list<QObject *>{&c.session, &c.jobs, &c.queue})
+            disconnect(source, nullptr, this, nullptr);
+    }
+    m_app = app;
+    if (m_app) {
+        const AppContext &c = m_app->context();
+        connect(&c.session, &Session::changed, this, &JobsScreen::rebuild);
+        connect(&c.jobs, &Jobs::changed, this, &JobsScreen::rebuild);
+        connect(&c.queue, &PodQueue::changed, this, &JobsScreen::rebuild);
+    }
+    Q_EMIT appChanged();
+    rebuild();
+}
+
+void JobsScreen::setShell(HomeShell *shell) {
+    if (shell == m_shell)
+        return;
+    m_shell = shell;
+    const QPointer<HomeShell> guarded(shell);
+    m_refresh = [guarded]() { return guarded ? guarded->_refresh() : nothing(); };
+    Q_EMIT shellChanged();
+}
+
+QString JobsScreen::acceptText() const {
+    return t(QStringLiteral("Accept"));
+}
+
+void JobsScreen::rebuild() {
+    m_rows.setRows(build());
+}
+
+JobsRow JobsScreen::_head(const QString &key, const QString &text, std::optional<qsizetype> n) {
+    const QString shown = n ? text + QStringLiteral(" (") + QString::number(*n) + QLatin1Char(')') : text;
+    return row(QStringLiteral("head"), QStringLiteral("head-") + key, {{QStringLiteral("text"), shown}});
+}
+
+QVariantMap JobsScreen::_chip(const QString &text, QRgb color) {
+    return {{QStringLiteral("text"), text}, {QStringLiteral("color"), QColor::fromRgba(color)}};
+}
+
+JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue) {
+    const qint64 id = idOf(run);
+    const std::optional<Json> proof = queue.forOrder(id);
+    QVariantList chips;
+    if (flag(run, "cod"))
+        chips << _chip(t(QStringLiteral("Collect")) + QLatin1Char(' ') + moneyOf(run, "collect"),
+                       palette::amber);
+    else
+        chips << _chip(t(QStringLiteral("Paid")), palette::mint);
+    if (proof && !present(*proof, "error"))
+        chips << _chip(t(QStringLiteral("Delivered — waiting to send")), palette::cyan);
+    else if (proof)
+        chips << _chip(t(QStringLiteral("Refused — open it")), palette::red);
+    else if (flag(run, "otp_sent"))
+        chips << _chip(t(QStringLiteral("Code sent")), palette::cyan);
+    return row(
+        QStringLiteral("run"), QStringLiteral("run-") + QString::number(id),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
+         {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
+         {QStringLiteral("chips"), chips}});
+}
+
+QList<JobsRow> JobsScreen::build() const {
+    QList<JobsRow> rows;
+    if (!m_app)
+        return rows;
+    const AppContext &c = m_app->context();
+    const Jobs &jobs = c.jobs;
+    const bool partner = c.session.partner();
+    const bool online = c.session.online();
+
+    if (jobs.offline())
+        rows << row(QStringLiteral("offline"), QStringLiteral("offline-banner"),
+                    {{QStringLiteral("text"),
+                      t(QStringLiteral("No signal — showing what was saved on this phone."))}});
+
+    if (partner)
+        rows << row(
+            QStringLiteral("online"), QStringLiteral("online"),
+            {{QStringLiteral("on"), online},
+             {QStringLiteral("enabled"), !m_switching},
+             {QStringLiteral("title"),
+              t(online ? QStringLiteral("You are online") : QStringLiteral("You are offline"))},
+             {QStringLiteral("subtitle"), t(online ? QStringLiteral("New jobs near you show here.")
+                                                   : QStringLiteral("Go online to see and take jobs."))}});
+
+    const double cash = number(jobs.cash(), "amount");
+    if (cash > 0)
+        rows << row(QStringLiteral("cash"), QStringLiteral("cash-banner"),
+                    {{QStringLiteral("title"),
+                      QString(t(QStringLiteral("Cash with you")) + QStringLiteral(": ") + money(cash))},
+                     {QStringLiteral("subtitle"),
+                      QString(text(jobs.cash(), "orders") + QLatin1Char(' ') +
+                              t(QStringLiteral("cash orders — hand the cash back to the store.")))}});
+
+    if (!jobs.codes().isEmpty()) {
+        rows << _head(QStringLiteral("codes"), t(QStringLiteral("Codes for the store")));
+        for (const Json &code : jobs.codes()) {
+            const QString kind = text(code, "kind");
+            QString icon, title;
+            if (kind == QLatin1String("pickup")) {
+                icon = QStringLiteral("parcel");
+                title = t(QStringLiteral("Pickup code — give it to the store when you take the goods"));
+            } else if (kind == QLatin1String("cash")) {
+                icon = QStringLiteral("cash");
+                title = t(QStringLiteral("Cash hand-back code — give it when you hand over the cash"));
+            } else {
+                icon = QStringLiteral("return");
+                title = t(QStringLiteral("Goods return code — give it when you hand back the goods"));
+            }
+            QStringList subtitle;
+            if (!text(code, "order_no").isEmpty())
+                subtitle << text(code, "order_no");
+            if (present(code, "amount"))
+                subtitle << moneyOf(code, "amount");
+            rows << row(QStringLiteral("code"), QStringLiteral("code-") + text(code, "id"),
+                        {{QStringLiteral("icon"), icon},
+                         {QStringLiteral("title"), title},
+                         {QStringLiteral("subtitle"), subtitle.join(sep)},
+                         {QStringLiteral("code"), text(code, "code")}});
+        }
+    }
+
+    if (!jobs.runs().isEmpty()) {
+        rows << _head(QStringLiteral("runs"), t(QStringLiteral("Out for delivery")), jobs.runs().size());
+        for (const Json &run : jobs.runs())
+            rows << _runCard(run, c.queue);
+    }
+
+    if (!jobs.waiting().isEmpty()) {
+        rows << _head(QStringLiteral("waiting"), t(QStringLiteral("Collect from the store")),
+                      jobs.waiting().size());
+        for (const Json &job : jobs.waiting())
+            rows << row(
+                QStringLiteral("wait"), QStringLiteral("wait-") + QString::number(idOf(job)),
+                {{QStringLiteral("id"), idOf(job)},
+                 {QStringLiteral("title"), QString(text(job, "order_no") + sep + text(job, "area"))},
+                 {QStringLiteral("subtitle"),
+                  t(QStringLiteral("Go to the store — they hand it over and ask for your pickup code."))},
+                 {QStringLiteral("fee"), present(job, "fee") ? moneyOf(job, "fee") : QString()}});
+    }
+
+    if (!jobs.pickups().isEmpty()) {
+        rows << _head(QStringLiteral("pickups"), t(QStringLiteral("Return pickups")), jobs.pickups().size());
+        for (const Json &pickup : jobs.pickups())
+            rows << row(
+                QStringLiteral("pickup"), QStringLiteral("pickup-") + QString::number(idOf(pickup)),
+                {{QStringLiteral("id"), idOf(pickup)},
+                 {QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
+                 {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
+                                                      QLatin1Char('\n') + text(pickup, "address"))}});
+    }
+
+    if (partner && !jobs.board().isEmpty()) {
+        rows << _head(QStringLiteral("board"), t(QStringLiteral("Open jobs near you")), jobs.board().size());
+        for (const Json &job : jobs.board()) {
+            const qint64 id = idOf(job);
+            QStringList facts{itemsOf(job)};
+            if (present(job, "km"))
+                facts << text(job, "km") + QLatin1Char(' ') + t(QStringLiteral("km"));
+            if (flag(job, "cod"))
+                facts << t(QStringLiteral("collect")) + QLatin1Char(' ') + moneyOf(job, "collect");
+            rows << row(QStringLiteral("job"), QStringLiteral("job-") + QString::number(id),
+                        {{QStringLiteral("id"), id},
+                         {QStringLiteral("title"), either(text(job, "area"), text(job, "order_no"))},
+                         {QStringLiteral("facts"), facts.join(sep)},
+                         {QStringLiteral("fee"), moneyOf(job, "fee")},
+                         {QStringLiteral("accepting"), m_accepting.contains(id)}});
+        }
+    }
+
+    if (jobs.loaded() && jobs.runs().isEmpty() && jobs.waiting().isEmpty() && jobs.board().isEmpty() &&
+        jobs.pickups().isEmpty())
+        rows << row(
+            QStringLiteral("empty"), QStringLiteral("empty"),
+            {{QStringLiteral("text"), t(partner && !online ? QStringLiteral("Go online to see and take jobs.")
+                                                           : QStringLiteral("No deliveries right now."))}});
+    if (!jobs.loaded())
+        rows << row(QStringLiteral("loading"), QStringLiteral("loading"));
+    return rows;
+}
+
+void JobsScreen::setSwitching(bool on) {
+    if (on == m_switching)
+        return;
+    m_switching = on;
+    Q_EMIT switchingChanged();
+    rebuild();
+}
+
+QCoro::Task<> JobsScreen::runRefresh() {
+    const Refresh refresh = m_refresh; // a copy: the screen may go while it runs
+    if (refresh)
+        co_await refresh();
+}
+
+void JobsScreen::setOnline(bool value) {
+    if (!m_switching)
+        startDetached(_online(value), "going online or offline");
+}
+
+QCoro::Task<> JobsScreen::_online(bool value) {
+    if (!m_app || m_switching)
+        co_return;
+    const QPointer<JobsScreen> self(this);
+    const AppContext &c = m_app->context();
+    Navigator &navigator = c.navigator; // the notice area, held before the wait
+    Jobs &jobs = c.jobs;
+    setSwitching(true);
+    const std::optional<QString> failure = co_await c.session.setOnline(value);
+    if (!self)
+        co_return;
+    setSwitching(false);
+    if (failure) {
+        navigator.notify(t(*failure));
+        co_return;
+    }
+    // The board that opens up now is not news to the partner who just went online.
+    jobs.quietNext();
+    co_await runRefresh();
+}
+
+void JobsScreen::accept(qint64 id) {
+    if (!m_accepting.contains(id))
+        startDetached(_accept(id), "accepting a job");
+}
+
+QCoro::Task<> JobsScreen::_accept(qint64 id) {
+    if (!m_app || m_accepting.contains(id))
+        co_return;
+    const QPointer<JobsScreen> self(this);
+    const AppContext &c = m_app->context();
+    Navigator &navigator = c.navigator;
+    const Refresh refresh = m_refresh;
+    m_accepting.insert(id);
+    rebuild();
+    QString notice;
+    const QString path =
+        QStringLiteral("/api/v1/delivery/jobs/") + QString::number(id) + QStringLiteral("/accept");
+    Json body = Json::object();
+    try {
+        co_await c.api.postJson(path, std::move(body));
+        notice = t(QStringLiteral("Job accepted — collect it from the store."));
+    } catch (const ApiException &e) {
+        notice = t(e.message);
+    } catch (const std::exception &) {
+        notice = t(Session::unreachable());
+    }
+    navigator.notify(notice);
+    if (self) {
+        m_accepting.remove(id);
+        rebuild();
+    }
+    // Also after a failure: the lists show the job where the service now has it.
+    if (refresh)
+        co_await refresh();
+}
+
+void JobsScreen::open(qint64 id) {
+    startDetached(_open(id), "opening a job");
+}
+void JobsScreen::openPickup(qint64 id) {
+    startDetached(_openPickup(id), "opening a return pickup");
+}
+
+QCoro::Task<> JobsScreen::_open(qint64 id) {
+    return _openPage(QStringLiteral("JobScreen"), id);
+}
+QCoro::Task<> JobsScreen::_openPickup(qint64 id) {
+    return _openPage(QStringLiteral("PickupScreen"), id);
+}
+
+QCoro::Task<> JobsScreen::_openPage(QString view, qint64 id) {
+    // TODO(job and pickup pages): the job screen and the return pickup screen are not in the
+    // module yet, so until their views exist a tap opens nothing. Once they do, the page is
+    // pushed with a stand-in controller that carries the record's id (its own controller takes
+    // this place), and the list refreshes when it closes, whatever it returned.
+    if (!m_app || !QFile::exists(QStringLiteral(":/Delivery/") + view + QStringLiteral(".qml")))
+        co_return;
+    const QPointer<JobsScreen> self(this);
+    Navigator &navigator = m_app->context().navigator;
+    QObject request;
+    request.setProperty("id", id);
+    co_await navigator.push(view, &request);
+    if (!self)
+        co_return;
+    co_await runRefresh();
+}
+
+void JobsScreen::pull() {
+    if (!m_refreshing)
+        startDetached(_pull(), "pull to refresh");
+}
+
+QCoro::Task<> JobsScreen::_pull() {
+    if (m_refreshing)
+        co_return;
+    const QPointer<JobsScreen> self(this);
+    m_refreshing = true;
+    Q_EMIT refreshingChanged();
+    co_await runRefresh();
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    Q_EMIT refreshingChanged();
+}

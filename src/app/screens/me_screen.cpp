@@ -1,0 +1,182 @@
+#include "me_screen.h"
+
+#include "core/detach.h"
+#include "core/json.h"
+#include "data/jobs.h"
+#include "data/pod_queue.h"
+#include "data/session.h"
+#include "delivery_app.h"
+#include "history_screen.h"
+#include "i18n/i18n.h"
+#include "platform/platform.h"
+
+namespace {
+
+Json meOf(const DeliveryApp *app) {
+    if (!app || !app->context().session.me())
+        return Json::object();
+    return *app->context().session.me();
+}
+
+} // namespace
+
+MeScreen::MeScreen(QObject *parent) : QObject(parent) {
+    connect(&appLang(), &AppLang::changed, this, &MeScreen::changed);
+}
+
+MeScreen::MeScreen(DeliveryApp &app, QObject *parent) : MeScreen(parent) {
+    setApp(&app);
+}
+
+void MeScreen::setApp(DeliveryApp *app) {
+    if (app == m_app)
+        return;
+    if (m_app) {
+        disconnect(&m_app->context().session, nullptr, this, nullptr);
+        disconnect(&m_app->context().queue, nullptr, this, nullptr);
+    }
+    m_app = app;
+    if (m_app) {
+        connect(&m_app->context().session, &Session::changed, this, &MeScreen::changed);
+        connect(&m_app->context().queue, &PodQueue::changed, this, &MeScreen::changed);
+    }
+    Q_EMIT appChanged();
+    Q_EMIT changed();
+}
+
+QString MeScreen::name() const {
+    return m_app ? m_app->context().session.name() : QString();
+}
+
+QString MeScreen::role() const {
+    const bool partner = m_app && m_app->context().session.partner();
+    QString line = partner ? t(QStringLiteral("Delivery partner")) : t(QStringLiteral("Store delivery"));
+    const QString vehicle = text(meOf(m_app), "vehicle");
+    if (!vehicle.isEmpty())
+        line += QStringLiteral(" · ") + vehicle;
+    return line;
+}
+
+QString MeScreen::phone() const {
+    return text(meOf(m_app), "phone");
+}
+
+QString MeScreen::rating() const {
+    const Json me = meOf(m_app);
+    const QString rating = text(me, "rating");
+    if (rating.isEmpty())
+        return QString();
+    // A rating without its count reads "★ 4.8" rather than with empty parentheses.
+    const QString count = text(me, "ratings");
+    const QString shown = QStringLiteral("★ ") + rating;
+    return count.isEmpty() ? shown : shown + QStringLiteral(" (") + count + QLatin1Char(')');
+}
+
+QString MeScreen::business() const {
+    return m_app ? m_app->context().session.business() : QString();
+}
+
+QString MeScreen::deliverFor() const {
+    return t(QStringLiteral("You deliver for"));
+}
+QString MeScreen::historyText() const {
+    return t(QStringLiteral("My deliveries"));
+}
+QString MeScreen::languageText() const {
+    return t(QStringLiteral("Language"));
+}
+
+QVariantList MeScreen::languageList() {
+    QVariantList list;
+    for (const Language &language : languages())
+        list << QVariantMap{{QStringLiteral("code"), language.code}, {QStringLiteral("name"), language.name}};
+    return list;
+}
+
+int MeScreen::languageIndex() const {
+    const QList<Language> &all = languages();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].code == appLang().code())
+            return i;
+    return 0;
+}
+
+QString MeScreen::signOutText() const {
+    return t(QStringLiteral("Sign out"));
+}
+
+QString MeScreen::signOutNote() const {
+    if (!m_app || m_app->context().queue.items().isEmpty())
+        return QString();
+    return t(QStringLiteral(
+        "Deliveries still waiting stay on this phone and are sent when you sign in here again."));
+}
+
+QString MeScreen::safetyNote() const {
+    return t(QStringLiteral("Never share the customer’s code or your hand-over codes with anyone except the "
+                            "person you are handing over to."));
+}
+
+QString MeScreen::confirmTitle() const {
+    return t(QStringLiteral("Sign out?"));
+}
+QString MeScreen::confirmText() const {
+    return t(QStringLiteral("To sign in again you need your delivery link from the store."));
+}
+QString MeScreen::cancelText() const {
+    return t(QStringLiteral("Cancel"));
+}
+
+void MeScreen::setSigningOut(bool on) {
+    if (on == m_signingOut)
+        return;
+    m_signingOut = on;
+    Q_EMIT signingOutChanged();
+}
+
+void MeScreen::openHistory() {
+    if (m_app)
+        startDetached(_openHistory(), "history page");
+}
+
+QCoro::Task<> MeScreen::_openHistory() {
+    if (!m_app)
+        co_return;
+    // The page's controller lives as long as the page, whatever becomes of this tab.
+    auto *history = new HistoryScreen(*m_app);
+    co_await m_app->context().navigator.push(QStringLiteral("HistoryScreen"), history);
+    history->deleteLater();
+}
+
+void MeScreen::chooseLanguage(const QString &code) {
+    if (m_app && code != appLang().code())
+        startDetached(setLang(*m_app->context().platform.prefs, code), "language choice");
+}
+
+void MeScreen::signOut() {
+    if (m_app && !m_signingOut)
+        startDetached(_signOut(), "sign-out");
+}
+
+QCoro::Task<> MeScreen::_signOut() {
+    if (!m_app || m_signingOut)
+        co_return;
+    const QPointer<MeScreen> self(this);
+    setSigningOut(true);
+    const QVariant answer =
+        co_await m_app->context().navigator.openDialog(QStringLiteral("MeSignOutDialog"), this);
+    if (!self)
+        co_return;
+    const bool yes = answer.typeId() == QMetaType::Bool && answer.toBool();
+    if (!yes || !m_app) {
+        setSigningOut(false);
+        co_return;
+    }
+    const AppContext &context = m_app->context();
+    context.jobs.stop();
+    context.queue.stopAuto();
+    co_await context.session.signOut();
+    if (!self)
+        co_return;
+    setSigningOut(false);
+}

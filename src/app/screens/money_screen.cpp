@@ -1,0 +1,224 @@
+#include "money_screen.h"
+
+#include "api/api.h"
+#include "core/detach.h"
+#include "data/money.h"
+#include "data/session.h"
+#include "delivery_app.h"
+#include "i18n/i18n.h"
+#include "platform/platform.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString moneyPath = QStringLiteral("/api/v1/delivery/money");
+
+double amountOf(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value ? toD(*value) : 0.0;
+}
+
+QVariantMap card(const QString &label, const QString &value, const char *icon, const char *tint) {
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("icon"), QLatin1String(icon)},
+            {QStringLiteral("tint"), QLatin1String(tint)}};
+}
+
+// The list member of a record, or an empty list.
+Json listOf(const Json &record) {
+    const Json *list = member(record, "list");
+    return list && list->is_array() ? *list : Json::array();
+}
+
+} // namespace
+
+MoneyScreen::MoneyScreen(QObject *parent) : QObject(parent) {
+    connect(&appLang(), &AppLang::changed, this, &MoneyScreen::changed);
+}
+
+MoneyScreen::MoneyScreen(DeliveryApp &app, QObject *parent) : MoneyScreen(parent) {
+    setApp(&app);
+}
+
+void MoneyScreen::setApp(DeliveryApp *app) {
+    if (app == m_app)
+        return;
+    if (m_app)
+        disconnect(&m_app->context().session, nullptr, this, nullptr);
+    m_app = app;
+    // Whether earnings show follows the session's record.
+    if (m_app)
+        connect(&m_app->context().session, &Session::changed, this, &MoneyScreen::changed);
+    Q_EMIT appChanged();
+    Q_EMIT changed();
+}
+
+Json MoneyScreen::part(const char *name) const {
+    const Json *value = m_data ? member(*m_data, name) : nullptr;
+    return value && value->is_object() ? *value : Json::object();
+}
+
+QString MoneyScreen::cashTitle() const {
+    return t(QStringLiteral("Cash to hand back"));
+}
+
+QString MoneyScreen::cashAmount() const {
+    return money(amountOf(part("cash"), "amount"));
+}
+
+bool MoneyScreen::cashHeld() const {
+    return amountOf(part("cash"), "amount") > 0;
+}
+
+QString MoneyScreen::cashNote() const {
+    if (!cashHeld())
+        return t(QStringLiteral("No cash with you."));
+    return text(part("cash"), "orders") + QLatin1Char(' ') +
+           t(QStringLiteral("cash orders — hand the cash back to the store."));
+}
+
+QVariantList MoneyScreen::cashRows() const {
+    QVariantList rows;
+    for (const Json &entry : listOf(part("cash"))) {
+        const Json *at = member(entry, "at");
+        const QString when = at ? QString(dm(*at) + QLatin1Char(' ') + hm(*at)).trimmed() : QString();
+        rows << QVariantMap{{QStringLiteral("title"), text(entry, "order_no")},
+                            {QStringLiteral("sub"), when},
+                            {QStringLiteral("amount"), money(amountOf(entry, "amount"))}};
+    }
+    return rows;
+}
+
+QString MoneyScreen::cashHint() const {
+    if (!cashHeld())
+        return QString();
+    return t(QStringLiteral(
+        "At the store the cashier counts it and asks for your cash hand-back code (on the Jobs tab)."));
+}
+
+bool MoneyScreen::showEarnings() const {
+    return m_app && m_app->context().session.partner() && m_data && member(*m_data, "earnings");
+}
+
+QVariantList MoneyScreen::stats() const {
+    if (!showEarnings())
+        return {};
+    const Json earnings = part("earnings");
+    return {card(t(QStringLiteral("Today")), money(amountOf(earnings, "today")), "calendar", ""),
+            card(t(QStringLiteral("To be paid")), money(amountOf(earnings, "owed")), "hourglass", "amber"),
+            card(t(QStringLiteral("Paid")), money(amountOf(earnings, "paid")), "check", "mint"),
+            card(t(QStringLiteral("Jobs done")), text(earnings, "jobs"), "scooter", "")};
+}
+
+QString MoneyScreen::earningsTitle() const {
+    return t(QStringLiteral("Earnings"));
+}
+
+QString MoneyScreen::earningsEmpty() const {
+    return showEarnings() && listOf(part("earnings")).empty() ? t(QStringLiteral("No jobs done yet."))
+                                                              : QString();
+}
+
+QVariantList MoneyScreen::earningsRows() const {
+    if (!showEarnings())
+        return {};
+    QVariantList rows;
+    for (const Json &entry : listOf(part("earnings"))) {
+        QString title = text(entry, "order_no");
+        const QString km = text(entry, "km");
+        if (!km.isEmpty())
+            title = title + QStringLiteral(" · ") + km + QStringLiteral(" km");
+        const bool paid = text(entry, "status") == QLatin1String("paid");
+        const Json *at = member(entry, "at");
+        rows << QVariantMap{
+            {QStringLiteral("title"), title},
+            {QStringLiteral("sub"), at ? dm(*at) : QString()},
+            {QStringLiteral("amount"), money(amountOf(entry, "amount"))},
+            {QStringLiteral("state"), paid ? t(QStringLiteral("Paid")) : t(QStringLiteral("To be paid"))},
+            {QStringLiteral("paid"), paid}};
+    }
+    return rows;
+}
+
+bool MoneyScreen::showDeposit() const {
+    return m_data && member(*m_data, "deposit");
+}
+
+QString MoneyScreen::depositTitle() const {
+    return t(QStringLiteral("Security deposit"));
+}
+
+QString MoneyScreen::depositState() const {
+    if (!showDeposit())
+        return QString();
+    const Json deposit = part("deposit");
+    const QString status = text(deposit, "status");
+    if (status == QLatin1String("paid")) {
+        const double held = amountOf(deposit, "held");
+        return t(QStringLiteral("Held by the store")) + QStringLiteral(": ") +
+               money(held > 0 ? held : amountOf(deposit, "amount"));
+    }
+    if (status == QLatin1String("waived"))
+        return t(QStringLiteral("Not needed for you"));
+    if (status == QLatin1String("refunded"))
+        return t(QStringLiteral("Refunded"));
+    return t(QStringLiteral("Not paid yet")) + QStringLiteral(": ") + money(amountOf(deposit, "amount"));
+}
+
+QString MoneyScreen::depositNote() const {
+    return t(QStringLiteral(
+        "Refundable when you stop delivering, after the cash and goods with you are settled."));
+}
+
+QString MoneyScreen::depositLink() const {
+    return text(part("deposit"), "link");
+}
+
+bool MoneyScreen::showPay() const {
+    return showDeposit() && text(part("deposit"), "status") == QLatin1String("pending") &&
+           !depositLink().isEmpty();
+}
+
+QString MoneyScreen::payText() const {
+    return t(QStringLiteral("Pay the deposit"));
+}
+
+void MoneyScreen::pay() {
+    if (showPay())
+        m_app->context().platform.urls->open(QUrl(depositLink()));
+}
+
+void MoneyScreen::load() {
+    if (!m_loading)
+        startDetached(_load(), "money fetch");
+}
+
+QCoro::Task<> MoneyScreen::_load() {
+    if (!m_app || m_loading)
+        co_return;
+    const QPointer<MoneyScreen> self(this);
+    m_loading = true;
+    Q_EMIT loadingChanged();
+    std::optional<Json> reply;
+    QString error;
+    try {
+        reply = co_await m_app->context().api.get(moneyPath);
+    } catch (const ApiException &refused) {
+        error = t(refused.message);
+    } catch (const std::exception &) {
+        error = t(Session::unreachable());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    Q_EMIT loadingChanged();
+    if (reply && reply->is_object()) {
+        m_data = std::move(reply);
+        m_error.clear();
+    } else {
+        m_error = error.isEmpty() ? t(Session::unreachable()) : error;
+    }
+    Q_EMIT changed();
+}

@@ -1,0 +1,128 @@
+// The history page's controller on a fake device: one row per delivery with only the facts
+// that are there, the empty list, and failures.
+#include "main.h"
+#include "screens/history_screen.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include <QQmlEngine>
+#include <QTest>
+
+using testing::await;
+
+namespace {
+const QString historyPath = QStringLiteral("/api/v1/delivery/history");
+QByteArray jsonText(const char *singleQuoted) {
+    return QByteArray(singleQuoted).replace('\'', '"');
+}
+const QString unreachable = QStringLiteral("Could not reach KALIVO — check your internet connection.");
+} // namespace
+
+class TestHistoryScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<FakePlatform> m_device;
+    std::unique_ptr<QQmlEngine> m_engine;
+
+    AppRuntime *start() {
+        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
+        m_device->prefs->values.insert(
+            QStringLiteral("delivery.me"),
+            QStringLiteral("{\"id\":5,\"business\":\"shop\",\"name\":\"Ravi\",\"active\":true}"));
+        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
+        return await(std::move(started));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->setFallback(ScriptedReply::stall());
+        m_device = std::make_unique<FakePlatform>();
+        m_engine = std::make_unique<QQmlEngine>();
+    }
+    void cleanup() {
+        m_engine.reset();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    void eachDeliveryShowsTheFactsThatAreThere_data() {
+        QTest::addColumn<QByteArray>("delivery");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("facts");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("everything") << jsonText("{'order_no':'K-9','name':'Priya','delivered_at':'2026-12-"
+                                                "16T10:30:00Z','area':'Indiranagar',"
+                                                "'photo':true,'gps':true,'total':1499}")
+                                    << QStringLiteral("K-9 · Priya")
+                                    << QStringLiteral("16-12 16:00 · Indiranagar · 📷 · 📍")
+                                    << QStringLiteral("₹1,499");
+        QTest::newRow("no time, no marks")
+            << jsonText("{'order_no':'K-10','name':'Dev','area':'Koramangala','photo':false,'total':'99.5'}")
+            << QStringLiteral("K-10 · Dev") << QStringLiteral("Koramangala") << QStringLiteral("₹99.50");
+        QTest::newRow("unreadable time, no area, marks as text")
+            << jsonText("{'order_no':'K-11','name':'Dev','delivered_at':'soon','photo':'true','gps':true}")
+            << QStringLiteral("K-11 · Dev") << QStringLiteral("📍") << QStringLiteral("₹0");
+    }
+    void eachDeliveryShowsTheFactsThatAreThere() {
+        QFETCH(QByteArray, delivery);
+        QFETCH(QString, title);
+        QFETCH(QString, facts);
+        QFETCH(QString, amount);
+        AppRuntime *run = start();
+        m_server->on("GET", historyPath, ScriptedReply::json(200, "{\"deliveries\":[" + delivery + "]}"));
+        HistoryScreen screen(*run->root);
+        await(screen._load());
+        QCOMPARE(screen.rows().size(), 1);
+        const QVariantMap row = screen.rows().first().toMap();
+        QCOMPARE(row.value(QStringLiteral("title")).toString(), title);
+        QCOMPARE(row.value(QStringLiteral("facts")).toString(), facts);
+        QCOMPARE(row.value(QStringLiteral("amount")).toString(), amount);
+        QVERIFY(screen.emptyText().isEmpty());
+    }
+
+    void anEmptyHistoryIsNotAFailure_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("empty list") << QByteArray(R"({"deliveries":[]})") << 200 << QString()
+                                    << QStringLiteral("No deliveries yet.");
+        QTest::newRow("no list") << QByteArray("{}") << 200 << unreachable << QString();
+        QTest::newRow("list of the wrong kind")
+            << QByteArray(R"({"deliveries":"none"})") << 200 << unreachable << QString();
+        QTest::newRow("refused") << QByteArray(R"({"detail":"Not signed in."})") << 401
+                                 << QStringLiteral("Not signed in.") << QString();
+    }
+    void anEmptyHistoryIsNotAFailure() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, empty);
+        AppRuntime *run = start();
+        m_server->on("GET", historyPath, ScriptedReply::json(status, reply));
+        HistoryScreen screen(*run->root);
+        await(screen._load());
+        QCOMPARE(screen.errorText(), error);
+        QCOMPARE(screen.emptyText(), empty);
+        QCOMPARE(screen.hasData(), error.isEmpty());
+    }
+
+    void aFailedRefreshKeepsTheList() {
+        AppRuntime *run = start();
+        m_server->on("GET", historyPath,
+                     ScriptedReply::json(
+                         200, jsonText("{'deliveries':[{'order_no':'K-1','name':'A'},{'order_no':'K-2'}]}")));
+        HistoryScreen screen(*run->root);
+        await(screen._load());
+        m_server->refuseConnections(true);
+        await(screen._load());
+        QCOMPARE(screen.rows().size(), 2);
+        QVERIFY(screen.errorText().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHistoryScreen)
+#include "tst_history_screen.moc"

@@ -1,0 +1,271 @@
+// The home shell's controller on a fake device: the start in its order, tabs asked for by
+// links, new-job notices, the queue button, the window going away and coming back, and a
+// refused token on the jobs list.
+#include "main.h"
+#include "screens/home_shell.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using testing::await;
+
+namespace {
+QByteArray jsonText(const char *singleQuoted) {
+    return QByteArray(singleQuoted).replace('\'', '"');
+}
+const QString jobsPath = QStringLiteral("/api/v1/delivery/jobs");
+const QString mePath = QStringLiteral("/api/v1/delivery/me");
+QString deliverPath(int oid) {
+    return QStringLiteral("/api/v1/delivery/jobs/%1/deliver").arg(oid);
+}
+const QByteArray me =
+    jsonText("{'id':17,'business':'shop','name':'Asha','partner':true,'online':true,'active':true}");
+QByteArray board(const char *ids) {
+    QByteArray list;
+    for (const QByteArray &id : QByteArray(ids).split(','))
+        list += (list.isEmpty() ? "" : ",") + QByteArray("{\"id\":") + id + "}";
+    return "{\"board\":[" + list + "]}";
+}
+// A queue entry for order `oid`, waiting or refused.
+QString entry(int oid, bool refused) {
+    return QStringLiteral("{\"uid\":\"1-%1\",\"oid\":%1,\"order_no\":\"K%1\",\"otp\":\"1234\",\"lat\":null,"
+                          "\"lng\":null,\"photo\":null,\"made_at\":\"2026-12-16T09:00:00Z\",\"error\":%2}")
+        .arg(oid)
+        .arg(refused ? QStringLiteral("\"Wrong code\"") : QStringLiteral("null"));
+}
+} // namespace
+
+class TestHomeShell : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<FakePlatform> m_device;
+    std::unique_ptr<QQmlEngine> m_engine;
+    AppRuntime *m_run = nullptr;
+
+    // A signed-in, approved partner; the root's own view is taken away, so the shell under test
+    // is the only one and the test answers the notices.
+    void startApp(const QStringList &queue = {}) {
+        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
+        m_device->prefs->values.insert(QStringLiteral("delivery.me"), QString::fromUtf8(me));
+        if (!queue.isEmpty())
+            m_device->prefs->values.insert(
+                QStringLiteral("delivery.pod.17@shop"),
+                QString(QLatin1Char('[') + queue.join(QLatin1Char(',')) + QLatin1Char(']')));
+        auto started = ::startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
+        m_run = await(std::move(started));
+        delete m_run->rootItem;
+        m_run->rootItem = nullptr;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->on("GET", mePath, ScriptedReply::stall()); // the start-up check stays out of the way
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, QByteArray("{}")));
+        m_device = std::make_unique<FakePlatform>();
+        m_engine = std::make_unique<QQmlEngine>();
+    }
+    void cleanup() {
+        m_engine.reset();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    void theStartRunsInOrderAndStartsThePeriodicWork() {
+        startApp({entry(5, false)});
+        m_server->on("POST", deliverPath(5), ScriptedReply::json(200, QByteArray("{}")));
+        HomeShell shell(*m_run->root);
+        await(shell._start());
+        QVERIFY(m_run->jobs.running());
+        QVERIFY(m_run->queue.autoRunning());
+        const QList<ScriptedRequest> sent = m_server->requests();
+        QStringList order;
+        for (const ScriptedRequest &r : sent) {
+            if (r.path != mePath)
+                order << r.path;
+        }
+        QCOMPARE(order, QStringList({deliverPath(5), jobsPath})); // proofs first, then the lists
+        QVERIFY(m_run->queue.items().isEmpty());
+        await(shell._start()); // once per shell
+        QCOMPARE(m_server->requests("GET", jobsPath).size(), 1);
+    }
+
+    void aTabAskedByALinkIsSelectedOnce_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("jobs") << QStringLiteral("jobs") << 0;
+        QTest::newRow("money") << QStringLiteral("money") << 1;
+        QTest::newRow("me") << QStringLiteral("me") << 2;
+        QTest::newRow("unknown") << QStringLiteral("orders") << 0;
+    }
+    void aTabAskedByALinkIsSelectedOnce() {
+        QFETCH(QString, asked);
+        QFETCH(int, tab);
+        startApp();
+        // Asked before the shell exists (the partner was on another screen): honoured at start.
+        m_run->velk.velkOpenTab.set(asked);
+        HomeShell shell(*m_run->root);
+        QCOMPARE(shell.tab(), 0);
+        await(shell._start());
+        QCOMPARE(shell.tab(), tab);
+        QVERIFY(!m_run->velk.velkOpenTab.isSet());
+        // Asked while the shell is shown: selected at once, and used once.
+        shell.setTab(0);
+        m_run->velk.velkOpenTab.set(asked);
+        QCOMPARE(shell.tab(), tab);
+        QVERIFY(!m_run->velk.velkOpenTab.isSet());
+    }
+
+    void newJobsGiveOneNoticeWithASoundAndSeeSelectsJobs() {
+        startApp();
+        HomeShell shell(*m_run->root);
+        QSignalSpy notices(&m_run->navigator, &Navigator::noticeRequested);
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1")));
+        await(shell._start()); // the first fresh board is learnt, not announced
+        QCOMPARE(notices.size(), 0);
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1,2,3")));
+        await(shell._refresh());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][1].toString(), QStringLiteral("2 new jobs are on the board."));
+        QCOMPARE(notices[0][2].toString(), QStringLiteral("See"));
+        QVERIFY(notices[0][0].toInt() != 0); // stays until dismissed
+        QCOMPARE(m_run->jobs.newJobs(), 0);
+        QCOMPARE(m_device->feedback->heavyImpacts, 1);
+        QCOMPARE(m_device->feedback->alertSounds, 1);
+
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1,2,3,4")));
+        await(shell._refresh());
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices[1][1].toString(), QStringLiteral("A new job is on the board."));
+
+        shell.setTab(2);
+        m_run->navigator.closed(notices[0][0].toInt(), false); // dismissed
+        QTest::qWait(20);
+        QCOMPARE(shell.tab(), 2);
+        m_run->navigator.closed(notices[1][0].toInt(), true); // "See"
+        QTRY_COMPARE(shell.tab(), 0);
+    }
+
+    void theQueueButtonShowsTheQueue_data() {
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QColor>("badge");
+        QTest::newRow("empty") << QStringList() << false << 0 << QColor(0xFFFFB23F);
+        QTest::newRow("one waiting") << QStringList{entry(5, false)} << true << 1 << QColor(0xFFFFB23F);
+        QTest::newRow("one refused") << QStringList{entry(5, true)} << true << 1 << QColor(0xFFFF4D6D);
+        QTest::newRow("waiting and refused")
+            << QStringList{entry(5, false), entry(6, true)} << true << 2 << QColor(0xFFFF4D6D);
+    }
+    void theQueueButtonShowsTheQueue() {
+        QFETCH(QStringList, queue);
+        QFETCH(bool, shown);
+        QFETCH(int, count);
+        QFETCH(QColor, badge);
+        startApp(queue);
+        HomeShell shell(*m_run->root);
+        QCOMPARE(shell.showQueue(), shown);
+        QCOMPARE(shell.queueCount(), count);
+        QCOMPARE(shell.queueBadgeColor(), badge);
+        QCOMPARE(shell.queueIcon(), QStringLiteral("cloud-upload"));
+    }
+
+    void theQueueButtonSaysHowItWent_data() {
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("tried");
+        QTest::newRow("sent") << QStringList{entry(5, false), entry(6, false)} << true
+                              << QStringLiteral("Sent: 2") << 2;
+        QTest::newRow("no signal") << QStringList{entry(5, false)} << false
+                                   << QStringLiteral("Still offline — the deliveries are safe on this phone.")
+                                   << 0;
+        QTest::newRow("refused only")
+            << QStringList{entry(5, true)} << true
+            << QStringLiteral("The store refused a delivery — open it on the Jobs tab.") << 0;
+    }
+    void theQueueButtonSaysHowItWent() {
+        QFETCH(QStringList, queue);
+        QFETCH(bool, reachable);
+        QFETCH(QString, notice);
+        QFETCH(int, tried);
+        startApp(queue);
+        m_server->on("POST", deliverPath(5), ScriptedReply::json(200, QByteArray("{}")));
+        m_server->on("POST", deliverPath(6), ScriptedReply::json(200, QByteArray("{}")));
+        HomeShell shell(*m_run->root);
+        QSignalSpy notices(&m_run->navigator, &Navigator::noticeRequested);
+        m_server->refuseConnections(!reachable);
+        await(shell._sendQueue(shell.queueRefused()));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toInt(), 0); // an ordinary notice
+        QCOMPARE(notices[0][1].toString(), notice);
+        QCOMPARE(m_server->requests("POST", deliverPath(5)).size() +
+                     m_server->requests("POST", deliverPath(6)).size(),
+                 tried);
+    }
+
+    void theBackgroundStopsTheJobsTimersAndTheForegroundSendsAndRefreshesOnce() {
+        startApp();
+        HomeShell shell(*m_run->root);
+        await(shell._start());
+        await(m_run->queue.add({}, 5, QStringLiteral("K5"), QStringLiteral("1234"), std::nullopt));
+        m_server->on("POST", deliverPath(5), ScriptedReply::json(200, QByteArray("{}")));
+        m_server->clearRequests();
+
+        m_device->lifecycle->report(Lifecycle::State::Paused);
+        QVERIFY(!m_run->jobs.running());
+        QVERIFY(m_run->queue.autoRunning()); // proofs are still sent in the background
+
+        m_device->lifecycle->report(Lifecycle::State::Resumed);
+        QVERIFY(m_run->jobs.running());
+        QTRY_COMPARE(m_server->requests("GET", jobsPath).size(), 1);
+        QCOMPARE(m_server->requests("POST", deliverPath(5)).size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(m_server->requests("GET", jobsPath).size(), 1);
+        QVERIFY(m_run->queue.items().isEmpty());
+    }
+
+    void aRefusedTokenOnTheJobsListChecksTheSession_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("401") << 401 << true;
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("500") << 500 << false;
+    }
+    void aRefusedTokenOnTheJobsListChecksTheSession() {
+        QFETCH(int, status);
+        QFETCH(bool, checked);
+        startApp();
+        HomeShell shell(*m_run->root);
+        QVERIFY(m_server->waitForRequests(1)); // the start-up check, which stalls
+        m_server->clearRequests();
+        m_server->on("GET", mePath, ScriptedReply::json(401, QByteArray("{\"detail\":\"Signed out\"}")));
+        m_server->on("GET", jobsPath, ScriptedReply::json(status, QByteArray("{}")));
+        await(shell._refresh());
+        QCOMPARE(m_server->requests("GET", mePath).size(), checked ? 1 : 0);
+        QCOMPARE(m_run->root->screen(), checked ? DeliveryApp::Screen::Login : DeliveryApp::Screen::Home);
+    }
+
+    void theBottomBarFollowsTheJobs() {
+        startApp();
+        HomeShell shell(*m_run->root);
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(
+                         200, jsonText("{'runs':[{'id':1},{'id':2}],'cash':{'amount':'250.5','orders':1}}")));
+        QCOMPARE(shell.runsCount(), 0);
+        QVERIFY(!shell.cashDot());
+        await(shell._refresh());
+        QCOMPARE(shell.runsCount(), 2);
+        QVERIFY(shell.cashDot());
+        QCOMPARE(shell.title(), QStringLiteral("shop"));
+    }
+};
+
+QTEST_MAIN(TestHomeShell)
+#include "tst_home_shell.moc"

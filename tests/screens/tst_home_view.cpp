@@ -1,0 +1,149 @@
+// The home shell and the jobs tab through the real views, offscreen: the queue button's colour,
+// count and notice, a new-job notice that stays until it is used, and "Accept" pressed twice.
+#include "main.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using testing::await;
+
+namespace {
+const QString jobsPath = QStringLiteral("/api/v1/delivery/jobs");
+const QByteArray jobs = "{\"board\":[{\"id\":2001,\"area\":\"Whitefield\",\"count\":3,\"fee\":60}]}";
+const QString refusedProof =
+    QStringLiteral("[{\"uid\":\"1-7\",\"oid\":7,\"order_no\":\"K7\",\"otp\":\"1\",\"lat\":null,\"lng\":null,"
+                   "\"photo\":null,\"made_at\":\"2026-12-16T09:00:00Z\",\"error\":\"Wrong code\"}]");
+} // namespace
+
+class TestHomeView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<FakePlatform> m_device;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppRuntime *m_run = nullptr;
+
+    // Searches the visual tree: list delegates have no QObject parent.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) const {
+        QQuickItem *found = findIn(m_run->rootItem, name);
+        return found ? found : m_run->rootItem->findChild<QQuickItem *>(name);
+    }
+    QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
+    QString textOf(const char *name) const { return find(name)->property("text").toString(); }
+    void click(QQuickItem *item) {
+        QVERIFY(item && item->isVisible());
+        // Lay out and draw what just appeared before aiming at it.
+        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
+        m_window->update();
+        QVERIFY(frames.wait(2000));
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+    }
+
+    void start(const QString &queue = {}) {
+        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
+        m_device->prefs->values.insert(
+            QStringLiteral("delivery.me"),
+            QStringLiteral(
+                "{\"id\":17,\"business\":\"shop\",\"partner\":true,\"online\":true,\"active\":true}"));
+        m_device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"), QString::fromUtf8(jobs));
+        if (!queue.isEmpty())
+            m_device->prefs->values.insert(QStringLiteral("delivery.pod.17@shop"), queue);
+        auto started = startApp(m_device->take(), *m_engine, m_window.get(), m_server->origin());
+        m_run = await(std::move(started));
+        // The root may build its first screen twice; wait until only the shown one is left.
+        QTRY_COMPARE(m_run->rootItem->findChildren<QQuickItem *>(QStringLiteral("home-shell")).size(), 1);
+        QTRY_COMPARE(m_server->requests("GET", jobsPath).size(), 1); // the shell has started
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->setFallback(ScriptedReply::stall());
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, jobs));
+        m_device = std::make_unique<FakePlatform>();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(720, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_engine.reset();
+        m_window.reset();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    void theQueueButtonIsAbsentWithoutProofs() {
+        start();
+        QVERIFY(!find("pods-badge")->isVisible());
+    }
+
+    void aRefusedProofMakesTheButtonRedAndItSaysSo() {
+        start(refusedProof);
+        QQuickItem *button = find("pods-badge");
+        QVERIFY(button->isVisible());
+        QCOMPARE(find("pods-count")->property("color").value<QColor>(), QColor(0xFFFF4D6D));
+        QCOMPARE(textOf("pods-count"), QStringLiteral("1"));
+        click(button);
+        QTRY_VERIFY(find("notice")->isVisible());
+        QCOMPARE(textOf("notice-text"),
+                 QStringLiteral("The store refused a delivery — open it on the Jobs tab."));
+        QVERIFY(!find("notice-close")->isVisible()); // an ordinary notice, it goes by itself
+        QCOMPARE(m_server->requests("POST", QStringLiteral("/api/v1/delivery/jobs/7/deliver")).size(), 0);
+    }
+
+    void aNewJobNoticeStaysAndSeeSelectsJobs() {
+        start();
+        click(find("tab-me"));
+        QTRY_VERIFY(find("me-tab")->isVisible());
+        QVERIFY(!find("jobs-screen")->isVisible());
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002}]}")));
+        await(m_run->jobs.refresh(m_run->api));
+        QTRY_VERIFY(find("notice")->isVisible());
+        QCOMPARE(textOf("notice-text"), QStringLiteral("A new job is on the board."));
+        QVERIFY(find("notice-close")->isVisible()); // stays until dismissed
+        QCOMPARE(m_device->feedback->alertSounds, 1);
+        click(find("notice-action"));
+        QTRY_VERIFY(find("jobs-screen")->isVisible());
+        QVERIFY(!find("me-tab")->isVisible());
+        QVERIFY(!find("notice")->isVisible());
+    }
+
+    void acceptPressedTwiceSendsOneRequest() {
+        const QString accept = QStringLiteral("/api/v1/delivery/jobs/2001/accept");
+        m_server->on("POST", accept, ScriptedReply::json(200, QByteArray("{}")).after(300));
+        start();
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = find("accept-2001")));
+        QTRY_VERIFY(button->isVisible());
+        click(button);
+        click(button);
+        QVERIFY(!button->isEnabled());
+        QTRY_COMPARE(textOf("notice-text"), QStringLiteral("Job accepted — collect it from the store."));
+        QCOMPARE(m_server->requests("POST", accept).size(), 1);
+        QTRY_VERIFY(find("accept-2001")->isEnabled());
+        QTRY_COMPARE(m_server->requests("GET", jobsPath).size(), 2); // the refresh that follows
+    }
+};
+
+QTEST_MAIN(TestHomeView)
+#include "tst_home_view.moc"

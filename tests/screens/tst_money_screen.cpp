@@ -1,0 +1,231 @@
+// The money tab's controller on a fake device: the cash section, earnings only for a gig
+// partner, the deposit by its status, and what a failed fetch shows.
+#include "main.h"
+#include "screens/money_screen.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/scripted_server.h"
+
+#include <QQmlEngine>
+#include <QTest>
+
+using testing::await;
+
+namespace {
+const QString moneyPath = QStringLiteral("/api/v1/delivery/money");
+// JSON written with single quotes, which read better in a test table.
+QByteArray jsonText(const char *singleQuoted) {
+    return QByteArray(singleQuoted).replace('\'', '"');
+}
+const QByteArray rider = jsonText("{'id':5,'business':'shop','name':'Ravi','active':true}");
+const QByteArray gigPartner =
+    jsonText("{'id':6,'business':'shop','name':'Asha','active':true,'partner':true}");
+const QByteArray earnings =
+    jsonText("{'earnings':{'today':320,'owed':'1200.5','paid':5000,'jobs':14,'list':["
+             "{'order_no':'K-1','km':3.5,'at':'2026-12-16T10:30:00Z','amount':60,'status':'paid'},"
+             "{'order_no':'K-2','at':'2026-12-15T20:00:00Z','amount':45,'status':'due'}]}}");
+
+QStringList rowTexts(const QVariantList &rows, const QStringList &keys) {
+    QStringList out;
+    for (const QVariant &row : rows) {
+        QStringList parts;
+        for (const QString &key : keys)
+            parts << row.toMap().value(key).toString();
+        out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+} // namespace
+
+class TestMoneyScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<FakePlatform> m_device;
+    std::unique_ptr<QQmlEngine> m_engine;
+    FakeUrlOpener *m_urls = nullptr;
+
+    AppRuntime *startWith(const QByteArray &me) {
+        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
+        m_device->prefs->values.insert(QStringLiteral("delivery.me"), QString::fromUtf8(me));
+        m_urls = m_device->urls;
+        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
+        return await(std::move(started));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->setFallback(ScriptedReply::stall()); // the start-up check stays out of the way
+        m_device = std::make_unique<FakePlatform>();
+        m_engine = std::make_unique<QQmlEngine>();
+    }
+    void cleanup() {
+        m_engine.reset();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    void theCashSectionReadsMissingCashAsNone_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("no cash member") << QByteArray("{}") << QStringLiteral("₹0") << false
+                                        << QStringLiteral("No cash with you.") << QStringList();
+        QTest::newRow("nothing held")
+            << jsonText("{'cash':{'amount':0,'orders':0,'list':[]}}") << QStringLiteral("₹0") << false
+            << QStringLiteral("No cash with you.") << QStringList();
+        QTest::newRow("two cash orders")
+            << jsonText("{'cash':{'amount':'1250.5','orders':2,'list':["
+                        "{'order_no':'A-1','at':'2026-12-16T10:30:00Z','amount':1000},"
+                        "{'order_no':'A-2','amount':250.5}]}}")
+            << QStringLiteral("₹1,250.50") << true
+            << QStringLiteral("2 cash orders — hand the cash back to the store.")
+            << QStringList{QStringLiteral("A-1|16-12 16:00|₹1,000"), QStringLiteral("A-2||₹250.50")};
+    }
+    void theCashSectionReadsMissingCashAsNone() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, amount);
+        QFETCH(bool, held);
+        QFETCH(QString, note);
+        QFETCH(QStringList, rows);
+        AppRuntime *run = startWith(gigPartner);
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, reply));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        QVERIFY(screen.hasData());
+        QCOMPARE(screen.cashAmount(), amount);
+        QCOMPARE(screen.cashHeld(), held);
+        QCOMPARE(screen.cashNote(), note);
+        QCOMPARE(rowTexts(screen.cashRows(),
+                          {QStringLiteral("title"), QStringLiteral("sub"), QStringLiteral("amount")}),
+                 rows);
+        QCOMPARE(screen.cashHint().isEmpty(), !held);
+        QVERIFY(!screen.showEarnings()); // no earnings in these replies
+        QVERIFY(!screen.showDeposit());
+    }
+
+    void earningsShowOnlyForAGigPartner_data() {
+        QTest::addColumn<QByteArray>("me");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("gig partner") << gigPartner << true;
+        QTest::newRow("rider without the flag") << rider << false;
+        QTest::newRow("partner false")
+            << jsonText("{'id':5,'business':'shop','name':'Ravi','active':true,'partner':false}") << false;
+        QTest::newRow("partner as text")
+            << jsonText("{'id':5,'business':'shop','name':'Ravi','active':true,'partner':'true'}") << false;
+    }
+    void earningsShowOnlyForAGigPartner() {
+        QFETCH(QByteArray, me);
+        QFETCH(bool, shown);
+        AppRuntime *run = startWith(me);
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, earnings));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        QCOMPARE(screen.showEarnings(), shown);
+        if (!shown) {
+            QVERIFY(screen.stats().isEmpty());
+            QVERIFY(screen.earningsRows().isEmpty());
+            QVERIFY(screen.earningsEmpty().isEmpty());
+            return;
+        }
+        const QStringList keys = {QStringLiteral("label"), QStringLiteral("value"), QStringLiteral("icon"),
+                                  QStringLiteral("tint")};
+        QCOMPARE(
+            rowTexts(screen.stats(), keys),
+            QStringList({QStringLiteral("Today|₹320|calendar|"),
+                         QStringLiteral("To be paid|₹1,200.50|hourglass|amber"),
+                         QStringLiteral("Paid|₹5,000|check|mint"), QStringLiteral("Jobs done|14|scooter|")}));
+        // An entry without a distance shows its order number alone.
+        QCOMPARE(rowTexts(screen.earningsRows(),
+                          {QStringLiteral("title"), QStringLiteral("sub"), QStringLiteral("amount"),
+                           QStringLiteral("state"), QStringLiteral("paid")}),
+                 QStringList({QStringLiteral("K-1 · 3.5 km|16-12|₹60|Paid|true"),
+                              QStringLiteral("K-2|16-12|₹45|To be paid|false")}));
+        QVERIFY(screen.earningsEmpty().isEmpty());
+    }
+
+    void aPartnerWithNoJobsSeesTheEmptyLine() {
+        AppRuntime *run = startWith(gigPartner);
+        m_server->on(
+            "GET", moneyPath,
+            ScriptedReply::json(200, jsonText("{'earnings':{'today':0,'owed':0,'paid':0,'jobs':0}}")));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        QCOMPARE(screen.stats().size(), 4);
+        QCOMPARE(screen.earningsEmpty(), QStringLiteral("No jobs done yet."));
+    }
+
+    void theDepositFollowsItsStatus_data() {
+        QTest::addColumn<QByteArray>("deposit");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("pay");
+        QTest::newRow("paid, nothing held")
+            << jsonText("{'status':'paid','amount':500,'held':0,'link':'https://pay.example/d'}")
+            << QStringLiteral("Held by the store: ₹500") << false;
+        QTest::newRow("paid, part held") << jsonText("{'status':'paid','amount':500,'held':'350'}")
+                                         << QStringLiteral("Held by the store: ₹350") << false;
+        QTest::newRow("waived") << jsonText("{'status':'waived','amount':500}")
+                                << QStringLiteral("Not needed for you") << false;
+        QTest::newRow("refunded") << jsonText("{'status':'refunded','amount':500}")
+                                  << QStringLiteral("Refunded") << false;
+        QTest::newRow("pending with a link")
+            << jsonText("{'status':'pending','amount':500,'link':'https://pay.example/d'}")
+            << QStringLiteral("Not paid yet: ₹500") << true;
+        QTest::newRow("pending, empty link") << jsonText("{'status':'pending','amount':500,'link':''}")
+                                             << QStringLiteral("Not paid yet: ₹500") << false;
+        QTest::newRow("unknown status with a link")
+            << jsonText("{'status':'on_hold','amount':500,'link':'https://pay.example/d'}")
+            << QStringLiteral("Not paid yet: ₹500") << false;
+    }
+    void theDepositFollowsItsStatus() {
+        QFETCH(QByteArray, deposit);
+        QFETCH(QString, state);
+        QFETCH(bool, pay);
+        AppRuntime *run = startWith(rider);
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, "{\"deposit\":" + deposit + "}"));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        QVERIFY(screen.showDeposit());
+        QCOMPARE(screen.depositState(), state);
+        QCOMPARE(screen.showPay(), pay);
+        screen.pay();
+        QCOMPARE(m_urls->opened,
+                 pay ? QList<QUrl>{QUrl(QStringLiteral("https://pay.example/d"))} : QList<QUrl>{});
+    }
+
+    void aFailureShowsOnlyWhileThereIsNoData() {
+        AppRuntime *run = startWith(rider);
+        MoneyScreen screen(*run->root);
+        QVERIFY(screen.errorText().isEmpty()); // loading: the spinner
+
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(403, jsonText("{'error':'Your account is paused.'}")));
+        await(screen._load());
+        QVERIFY(!screen.hasData());
+        QCOMPARE(screen.errorText(), QStringLiteral("Your account is paused."));
+
+        m_server->on("GET", moneyPath, ScriptedReply::dropConnection());
+        await(screen._load());
+        QCOMPARE(screen.errorText(),
+                 QStringLiteral("Could not reach KALIVO — check your internet connection."));
+
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        await(screen._load());
+        QVERIFY(screen.hasData());
+        QVERIFY(screen.errorText().isEmpty());
+
+        // A later failure keeps what was shown, without a message.
+        m_server->refuseConnections(true);
+        await(screen._load());
+        QVERIFY(screen.hasData());
+        QVERIFY(screen.errorText().isEmpty());
+        QCOMPARE(screen.cashAmount(), QStringLiteral("₹80"));
+    }
+};
+
+QTEST_MAIN(TestMoneyScreen)
+#include "tst_money_screen.moc"
