@@ -18,7 +18,7 @@ packages=(
   # benchmarks (Google Benchmark; curl is the upload benchmark's yardstick)
   libbenchmark-dev curl
   # fonts with the Indian scripts, and a display for the run on a headless machine
-  fonts-noto-core xvfb xauth python3
+  fonts-noto-core fonts-noto-color-emoji xvfb xauth python3
 )
 
 missing=()

@@ -87,7 +87,8 @@ private Q_SLOTS:
         const QList<ScriptedRequest> sent = m_server->requests();
         QStringList order;
         for (const ScriptedRequest &r : sent) {
-            if (r.path != mePath)
+            // The session check and the money tab's own load run beside the shell's start.
+            if (r.path != mePath && r.path != QLatin1String("/api/v1/delivery/money"))
                 order << r.path;
         }
         QCOMPARE(order, QStringList({deliverPath(5), jobsPath})); // proofs first, then the lists

@@ -108,16 +108,17 @@ HudBackground {
             app: homeShell.app
             home: controller
         }
-        // The money and Me tabs take these places.
-        Item {
+        MoneyScreen {
             objectName: "money-tab"
             anchors.fill: parent
             visible: controller.tab === 1
+            app: homeShell.app
         }
-        Item {
+        MeScreen {
             objectName: "me-tab"
             anchors.fill: parent
             visible: controller.tab === 2
+            app: homeShell.app
         }
     }
 

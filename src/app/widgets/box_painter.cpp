@@ -4,7 +4,8 @@
 #include <QPainter>
 
 QPainterPath roundedBox(const QRectF &r, qreal top, qreal bottom) {
-    const qreal maxR = qMin(r.width(), r.height()) / 2;
+    // A box shrunk by a negative spread can be empty or inverted; it then has no corners.
+    const qreal maxR = qMax<qreal>(0, qMin(r.width(), r.height()) / 2);
     top = qBound<qreal>(0, top, maxR);
     bottom = qBound<qreal>(0, bottom, maxR);
     QPainterPath path;
