@@ -1,52 +1,38 @@
 // The history page's controller on a fake device: one row per delivery with only the facts
 // that are there, the empty list, and failures.
-#include "main.h"
 #include "screens/history_screen.h"
 #include "support/await.h"
-#include "support/fake_platform.h"
-#include "support/scripted_server.h"
+#include "support/app_fixture.h"
 
-#include <QQmlEngine>
 #include <QTest>
 
 using testing::await;
 
 namespace {
 const QString historyPath = QStringLiteral("/api/v1/delivery/history");
-QByteArray jsonText(const char *singleQuoted) {
-    return QByteArray(singleQuoted).replace('\'', '"');
-}
 const QString unreachable = QStringLiteral("Could not reach KALIVO — check your internet connection.");
 } // namespace
 
 class TestHistoryScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<FakePlatform> m_device;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<AppFixture> m_app;
+    ScriptedServer *m_server = nullptr;
+    FakePlatform *m_device = nullptr;
 
     AppRuntime *start() {
-        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
-        m_device->prefs->values.insert(
-            QStringLiteral("delivery.me"),
-            QStringLiteral("{\"id\":5,\"business\":\"shop\",\"name\":\"Ravi\",\"active\":true}"));
-        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
-        return await(std::move(started));
+        m_app->storeSignedIn(jsonText("{'id':5,'business':'shop','name':'Ravi','active':true}"));
+        return m_app->start();
     }
 
 private Q_SLOTS:
     void init() {
-        m_server = std::make_unique<ScriptedServer>();
+        m_app = std::make_unique<AppFixture>();
+        m_server = m_app->server.get();
+        m_device = m_app->device.get();
         m_server->setFallback(ScriptedReply::stall());
-        m_device = std::make_unique<FakePlatform>();
-        m_engine = std::make_unique<QQmlEngine>();
     }
-    void cleanup() {
-        m_engine.reset();
-        m_device.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void eachDeliveryShowsTheFactsThatAreThere_data() {
         QTest::addColumn<QByteArray>("delivery");

@@ -3,22 +3,16 @@
 #include "data/jobs.h"
 #include "data/pod_queue.h"
 #include "data/session.h"
-#include "main.h"
 #include "screens/me_screen.h"
 #include "support/await.h"
-#include "support/fake_platform.h"
-#include "support/scripted_server.h"
+#include "support/app_fixture.h"
 
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
 using testing::await;
 
 namespace {
-QByteArray jsonText(const char *singleQuoted) {
-    return QByteArray(singleQuoted).replace('\'', '"');
-}
 const QByteArray asha =
     jsonText("{'id':17,'business':'Fresh Mart','name':'Asha','active':true,'partner':true}");
 const QString queueKey = QStringLiteral("delivery.pod.17@Fresh Mart");
@@ -32,31 +26,25 @@ const QString waitingNote =
 class TestMeScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<FakePlatform> m_device;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<AppFixture> m_app;
+    ScriptedServer *m_server = nullptr;
+    FakePlatform *m_device = nullptr;
     FakePrefs *m_prefs = nullptr;
 
     AppRuntime *startWith(const QByteArray &me) {
-        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
-        m_device->prefs->values.insert(QStringLiteral("delivery.me"), QString::fromUtf8(me));
+        m_app->storeSignedIn(me);
         m_prefs = m_device->prefs;
-        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
-        return await(std::move(started));
+        return m_app->start();
     }
 
 private Q_SLOTS:
     void init() {
-        m_server = std::make_unique<ScriptedServer>();
+        m_app = std::make_unique<AppFixture>();
+        m_server = m_app->server.get();
+        m_device = m_app->device.get();
         m_server->setFallback(ScriptedReply::stall());
-        m_device = std::make_unique<FakePlatform>();
-        m_engine = std::make_unique<QQmlEngine>();
     }
-    void cleanup() {
-        m_engine.reset();
-        m_device.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void theProfileShowsWhatTheRecordHas_data() {
         QTest::addColumn<QByteArray>("me");

@@ -1,22 +1,15 @@
 // The money tab's controller on a fake device: the cash section, earnings only for a gig
 // partner, the deposit by its status, and what a failed fetch shows.
-#include "main.h"
 #include "screens/money_screen.h"
 #include "support/await.h"
-#include "support/fake_platform.h"
-#include "support/scripted_server.h"
+#include "support/app_fixture.h"
 
-#include <QQmlEngine>
 #include <QTest>
 
 using testing::await;
 
 namespace {
 const QString moneyPath = QStringLiteral("/api/v1/delivery/money");
-// JSON written with single quotes, which read better in a test table.
-QByteArray jsonText(const char *singleQuoted) {
-    return QByteArray(singleQuoted).replace('\'', '"');
-}
 const QByteArray rider = jsonText("{'id':5,'business':'shop','name':'Ravi','active':true}");
 const QByteArray gigPartner =
     jsonText("{'id':6,'business':'shop','name':'Asha','active':true,'partner':true}");
@@ -40,31 +33,25 @@ QStringList rowTexts(const QVariantList &rows, const QStringList &keys) {
 class TestMoneyScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<FakePlatform> m_device;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<AppFixture> m_app;
+    ScriptedServer *m_server = nullptr;
+    FakePlatform *m_device = nullptr;
     FakeUrlOpener *m_urls = nullptr;
 
     AppRuntime *startWith(const QByteArray &me) {
-        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
-        m_device->prefs->values.insert(QStringLiteral("delivery.me"), QString::fromUtf8(me));
+        m_app->storeSignedIn(me);
         m_urls = m_device->urls;
-        auto started = startApp(m_device->take(), *m_engine, nullptr, m_server->origin());
-        return await(std::move(started));
+        return m_app->start();
     }
 
 private Q_SLOTS:
     void init() {
-        m_server = std::make_unique<ScriptedServer>();
+        m_app = std::make_unique<AppFixture>();
+        m_server = m_app->server.get();
+        m_device = m_app->device.get();
         m_server->setFallback(ScriptedReply::stall()); // the start-up check stays out of the way
-        m_device = std::make_unique<FakePlatform>();
-        m_engine = std::make_unique<QQmlEngine>();
     }
-    void cleanup() {
-        m_engine.reset();
-        m_device.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void theCashSectionReadsMissingCashAsNone_data() {
         QTest::addColumn<QByteArray>("reply");
