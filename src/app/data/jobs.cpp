@@ -27,26 +27,6 @@ Json noCash() {
     return Json{{"amount", 0}, {"orders", 0}};
 }
 
-// A JSON number taken as an integer (a real one is cut to its whole part); nothing for
-// anything else, or for a number no integer can hold.
-std::optional<qint64> asInteger(const Json *value) {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_unsigned()) {
-        const auto n = value->get<std::uint64_t>();
-        return n <= std::uint64_t(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(n))
-                                                                      : std::nullopt;
-    }
-    if (value->is_number_integer())
-        return value->get<qint64>();
-    if (value->is_number_float()) {
-        const double d = std::trunc(value->get<double>());
-        if (std::isfinite(d) && d >= -9.2e18 && d <= 9.2e18)
-            return qint64(d);
-    }
-    return std::nullopt;
-}
-
 // A list member of the reply: missing or null is an empty list; every element must be a record.
 QList<Json> _list(Json &reply, const char *name) {
     QList<Json> list;

@@ -25,25 +25,6 @@ namespace {
 
 constexpr auto kSendEvery = 20s;
 
-// A JSON number taken as an integer; nothing for anything else.
-std::optional<qint64> asInteger(const Json *value) {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_unsigned()) {
-        const auto n = value->get<std::uint64_t>();
-        return n <= std::uint64_t(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(n))
-                                                                      : std::nullopt;
-    }
-    if (value->is_number_integer())
-        return value->get<qint64>();
-    if (value->is_number_float()) {
-        const double d = std::trunc(value->get<double>());
-        if (std::isfinite(d) && d >= -9.2e18 && d <= 9.2e18)
-            return qint64(d);
-    }
-    return std::nullopt;
-}
-
 bool isNull(const Json &entry, const char *name) {
     const Json *value = member(entry, name);
     return !value || value->is_null();
