@@ -5,6 +5,7 @@
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -108,6 +109,22 @@ private Q_SLOTS:
         });
         QCOMPARE(result.toString(), QStringLiteral("fine"));
         QCOMPARE(nav.openRequests(), 0);
+    }
+
+    // A view that keeps its result in a QML property hands on a script value; the waiter gets
+    // plain values it can read.
+    void aResultKeptInTheViewArrivesAsPlainValues() {
+        Navigator &nav = m_run->navigator;
+        const QVariant result = whilePending(nav.openSheet(view("TestPage")), [&] {
+            QTRY_VERIFY(find("test-view"));
+            auto *shown = find("test-view");
+            QJSValue kept = qmlEngine(shown)->evaluate(QStringLiteral("({otp: '4821', at: {lat: 12.5}})"));
+            shown->setProperty("controller", QVariant::fromValue(kept));
+            nav.close(shown->property("request").toInt(), shown->property("controller"));
+        });
+        QCOMPARE(result.typeId(), QMetaType::QVariantMap);
+        QCOMPARE(result.toMap().value(QStringLiteral("otp")).toString(), QStringLiteral("4821"));
+        QCOMPARE(result.toMap().value(QStringLiteral("at")).toMap().value(QStringLiteral("lat")).toDouble(), 12.5);
     }
 
     void aDialogDismissedByThePartnerGivesNothing() {

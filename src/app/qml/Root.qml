@@ -109,6 +109,9 @@ Item {
             modal: true
             focus: true
             width: parent.width
+            // Bound, so the sheet keeps following its view after it has opened (a pop-up on its own
+            // takes its content's size only once).
+            height: implicitHeight
             y: parent.height - height
             padding: 0
             topPadding: 8
@@ -133,6 +136,7 @@ Item {
             modal: true
             focus: true
             anchors.centerIn: parent
+            height: implicitHeight // follows its view, as the sheet does
             padding: 0
             background: GlowBox {
                 radius: Theme.dialogRadius

@@ -1,5 +1,7 @@
 #include "navigator.h"
 
+#include <QJSValue>
+
 Navigator::~Navigator() { closeAll(); }
 
 Deferred<QVariant> Navigator::begin(int &request) {
@@ -38,7 +40,11 @@ QCoro::Task<bool> Navigator::notifyWithAction(QString text, QString action) {
     co_return acted.toBool();
 }
 
-void Navigator::closed(int request, const QVariant &result) {
+void Navigator::closed(int request, const QVariant &given) {
+    // A view that kept its result in a QML property hands it on as a script value; the waiting
+    // controller gets plain values.
+    const QVariant result =
+        given.metaType() == QMetaType::fromType<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
     // The waiting controller goes on after the view's own signal handler has returned, so it
     // never changes the scene from inside it.
     QMetaObject::invokeMethod(
