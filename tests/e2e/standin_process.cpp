@@ -119,11 +119,21 @@ QString StandinProcess::caFile() const {
 }
 
 QString StandinProcess::demoLink(const QString &role) {
-    const Json state = getJson(operatorOrigin() + QStringLiteral("/operator/api/state"));
-    for (const auto &partner : state.value("partners", Json::array()))
+    for (const auto &partner : state().value("partners", Json::array()))
         if (partner.value("role", std::string()) == toStd(role))
             return fromStd(partner.value("link", std::string()));
     return {};
+}
+
+Json StandinProcess::state() {
+    return getJson(operatorOrigin() + QStringLiteral("/operator/api/state"));
+}
+
+qint64 StandinProcess::partnerId(const QString &role) {
+    for (const auto &partner : state().value("partners", Json::array()))
+        if (partner.value("role", std::string()) == toStd(role))
+            return partner.value("id", qint64(0));
+    return 0;
 }
 
 Json StandinProcess::getJson(const QString &url, int *status) {
@@ -139,5 +149,15 @@ int StandinProcess::operatorPost(const QString &path, const Json &body) {
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
     int status = 0;
     send(http, request, &bytes, &status);
+    return status;
+}
+
+int StandinProcess::submitForm(const QString &url) {
+    QNetworkAccessManager http;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const QByteArray empty;
+    int status = 0;
+    send(http, request, &empty, &status);
     return status;
 }

@@ -36,6 +36,13 @@ public:
     // Blocking helpers for the test's set-up: a GET, or a POST of JSON to the operator's port.
     static Json getJson(const QString &url, int *status = nullptr);
     int operatorPost(const QString &path, const Json &body = Json::object());
+    // A web page's form sent with its button (no fields), as the browser does; the status.
+    static int submitForm(const QString &url);
+    // What the operator's page shows: partners, jobs by state (with the customer's code),
+    // pickups, codes, text messages and proofs.
+    Json state();
+    // The id of the demo partner in this role; 0 when there is none.
+    qint64 partnerId(const QString &role);
 
 private:
     bool _fail(const QString &why);

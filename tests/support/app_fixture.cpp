@@ -17,7 +17,11 @@ void AppFixture::storeSignedIn(const QByteArray &me) {
 }
 
 AppRuntime *AppFixture::start(QQuickWindow *window) {
-    auto started = startApp(device->take(), *engine, window, server->origin());
+    return start(window, server->origin());
+}
+
+AppRuntime *AppFixture::start(QQuickWindow *window, const QString &origin) {
+    auto started = startApp(device->take(), *engine, window, origin);
     run = testing::await(std::move(started));
     return run;
 }

@@ -24,6 +24,9 @@ public:
     // Runs start-up; the root view goes into `window` when one is given. The fakes stay reachable
     // through `device` (its pointers) after the start.
     AppRuntime *start(QQuickWindow *window = nullptr);
+    // The same against another service (the stand-in of the end-to-end tests); `server` is
+    // then not used.
+    AppRuntime *start(QQuickWindow *window, const QString &origin);
 
     std::unique_ptr<ScriptedServer> server;
     std::unique_ptr<FakePlatform> device;
