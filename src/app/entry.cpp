@@ -13,7 +13,7 @@ namespace {
 
 QCoro::Task<> run(QQmlEngine *engine, QQuickWindow *window) {
     try {
-        Platform platform = registerPlatform(window);
+        Platform platform = registerPlatform(window, engine);
         co_await startApp(std::move(platform), *engine, window, builtInOrigin());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Start-up failed: %s\n", e.what());

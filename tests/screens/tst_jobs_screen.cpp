@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -292,6 +293,42 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0][1].toString(), notice);
         QCOMPARE(m_refreshes, 1); // in every case
+    }
+
+    // A run, a waiting order or a pickup opens its page with its own controller; whatever the
+    // page closes with, the controller goes and the lists refresh.
+    void openingAPageAndComingBack_data() {
+        QTest::addColumn<bool>("pickup");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("run") << false << qint64(1) << QStringLiteral("JobScreen") << QStringLiteral("K-1");
+        QTest::newRow("waiting order")
+            << false << qint64(4) << QStringLiteral("JobScreen") << QStringLiteral("K-4");
+        QTest::newRow("return pickup")
+            << true << qint64(6) << QStringLiteral("PickupScreen") << QStringLiteral("R-6");
+    }
+    void openingAPageAndComingBack() {
+        QFETCH(bool, pickup);
+        QFETCH(qint64, id);
+        QFETCH(QString, view);
+        QFETCH(QString, title);
+        startApp(partnerOnline, everything);
+        auto s = screen();
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        if (pickup)
+            s->openPickup(id);
+        else
+            s->open(id);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0][2].toString(), view);
+        QPointer<QObject> controller = opened[0][3].value<QObject *>();
+        QVERIFY(controller);
+        QCOMPARE(controller->property("title").toString(), title);
+        QCOMPARE(m_refreshes, 0);
+        m_run->navigator.closed(opened[0][0].toInt());
+        QTRY_COMPARE(m_refreshes, 1);
+        QTRY_VERIFY(!controller); // deleted once the page has gone
     }
 
     void theModelKeepsRowsThatStayAndReportsOnlyChanges() {

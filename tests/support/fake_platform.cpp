@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "platform/platform_error.h"
+
 #include <QDir>
 
 void FakePrefs::check() const {
@@ -118,6 +120,18 @@ QCoro::Task<LocationFix> FakeLocator::position(std::chrono::milliseconds limit) 
     co_return fix;
 }
 
+QCoro::Task<std::optional<QString>> FakeFilePicker::pickImage() {
+    ++asked;
+    co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+}
+
+QCoro::Task<std::optional<QString>> FakePhotoPicker::takePhoto(PhotoSize size) {
+    requests << size;
+    if (failing)
+        throw PlatformError("the camera service failed");
+    co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+}
+
 FakePlatform::FakePlatform() {
     m_platform.version = {QStringLiteral("1.0.0"), 491556};
     auto prefsOwned = std::make_unique<FakePrefs>();
@@ -147,6 +161,12 @@ FakePlatform::FakePlatform() {
     m_platform.lifecycle = std::move(lifecycleOwned);
     m_platform.locator = std::move(locatorOwned);
     m_platform.feedback = std::move(feedbackOwned);
+    auto filesOwned = std::make_unique<FakeFilePicker>();
+    auto photosOwned = std::make_unique<FakePhotoPicker>();
+    files = filesOwned.get();
+    photos = photosOwned.get();
+    m_platform.files = std::move(filesOwned);
+    m_platform.photos = std::move(photosOwned);
 }
 
 Platform FakePlatform::take() { return std::move(m_platform); }

@@ -118,6 +118,24 @@ public:
     void alertSound() override { ++alertSounds; }
 };
 
+// A file picker that answers as told: `answers` in turn, then nothing (as when cancelled).
+class FakeFilePicker final : public FilePicker {
+public:
+    QList<std::optional<QString>> answers;
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> pickImage() override;
+};
+
+// A camera/image picker that answers as told: `answers` in turn (a photo's path, or none as
+// when the partner went back), then nothing. `failing` makes it throw as a broken camera does.
+class FakePhotoPicker final : public PhotoPicker {
+public:
+    QList<std::optional<QString>> answers;
+    bool failing = false;
+    QList<PhotoSize> requests; // the size asked for in every request
+    QCoro::Task<std::optional<QString>> takePhoto(PhotoSize size) override;
+};
+
 // A whole Platform of fakes, with typed access to each.
 struct FakePlatform {
     FakePlatform();
@@ -132,6 +150,8 @@ struct FakePlatform {
     Lifecycle *lifecycle;
     FakeLocator *locator;
     FakeFeedback *feedback;
+    FakeFilePicker *files;
+    FakePhotoPicker *photos;
 
 private:
     Platform m_platform;

@@ -70,6 +70,45 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
          [](FakePlatform &d) {
              signIn(d, R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected"})");
          }},
+        {QStringLiteral("job-cod"),
+         [](FakePlatform &d) {
+             // A cash-on-delivery run out for delivery, without signal: the saved record with its
+             // pickup code, items and the store's notes (--view JobScreen --id 1042).
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","rating":4.8})");
+             d.prefs->values.insert(
+                 QStringLiteral("delivery.jobs.17@Fresh Mart"),
+                 QStringLiteral(
+                     R"({"codes":[{"id":71,"kind":"pickup","code":"4821","order_no":"FM-1042"}],)"
+                     R"("runs":[{"id":1042,"name":"Ravi Kumar","order_no":"FM-1042","status":"dispatched",)"
+                     R"("address":"12, MG Road, near City Bank","city":"Bengaluru","pincode":"560001",)"
+                     R"("phone":"+91 98450 12345","map":"https://maps.example/?q=12.975,77.606",)"
+                     R"("cod":true,"collect":349.5,"otp_sent":false,"count":3,)"
+                     R"("items":[{"name":"Basmati rice 5 kg","qty":1},{"name":"Toor dal","qty":"0.5"},)"
+                     R"({"name":"Amul butter 100 g","qty":2.0}],)"
+                     R"("notes":"Ring the bell twice. Leave nothing with the guard."}],)"
+                     R"("_at":"2026-12-16T08:55:00Z"})"));
+         }},
+        {QStringLiteral("pickup"),
+         [](FakePlatform &d) {
+             // A return pickup from the saved lists, without signal (--view PickupScreen --id 301).
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","rating":4.8})");
+             d.prefs->values.insert(
+                 QStringLiteral("delivery.jobs.17@Fresh Mart"),
+                 QStringLiteral(
+                     R"({"pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,)"
+                     R"("address":"9, Lake Road, Ulsoor","city":"Bengaluru","pincode":"560008",)"
+                     R"("phone":"+91 99000 11223","map":"https://maps.example/?q=12.98,77.62",)"
+                     R"("reason":"Wrong size delivered","code_sent":true,"order_no":"FM-0998",)"
+                     R"("items":[{"name":"Cotton shirt, blue","qty":1,"reason":"Too small"},)"
+                     R"({"name":"Leather belt","qty":1}]}],)"
+                     R"("_at":"2026-12-16T08:55:00Z"})"));
+         }},
+        // The deliver sheet and the fail dialog over the cash-on-delivery run of "job-cod"; the
+        // screenshot tool opens them.
+        {QStringLiteral("deliver-sheet"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"

@@ -2,12 +2,12 @@
 // without a display.
 //
 //   screenshot --out docs/login.png [--size 1280x720] [--lang hi] [--scenario first-run]
-//              [--view ViewName] [--tab ViewName]
+//              [--view ViewName [--id N]] [--tab ViewName]
 //
 // Scenarios seed the fake device (see scenarios.cpp); the service is unreachable, so what is
 // shown is exactly what the device holds, unless the scenario gives answers of its own, which a
 // local scripted service then sends. --view pushes one view of the application module over the
-// screen; --tab shows one of the home tabs on its own, in place of the screen.
+// screen (--id names the record of a job or return pickup page); --tab shows one of the home tabs on its own, in place of the screen.
 #include "i18n/i18n.h"
 #include "core/detach.h"
 #include "main.h"
@@ -15,7 +15,11 @@
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
+#include "screens/deliver_sheet.h"
+#include "screens/fail_dialog.h"
 #include "screens/history_screen.h"
+#include "screens/job_screen.h"
+#include "screens/pickup_screen.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -45,6 +49,8 @@ int main(int argc, char **argv) {
     args.addOption({QStringLiteral("scenario"), QStringLiteral("What the device holds: ") + scenarioNames().join(QStringLiteral(", ")),
                     QStringLiteral("name"), QStringLiteral("first-run")});
     args.addOption({QStringLiteral("view"), QStringLiteral("A view to push over the screen."), QStringLiteral("name")});
+    args.addOption({QStringLiteral("id"), QStringLiteral("The record a pushed page shows (JobScreen, PickupScreen)."),
+                    QStringLiteral("id")});
     args.addOption({QStringLiteral("tab"), QStringLiteral("A home tab to show on its own."), QStringLiteral("name")});
     args.process(app);
 
@@ -83,6 +89,11 @@ int main(int argc, char **argv) {
         QObject *controller = nullptr;
         if (view == QLatin1String("HistoryScreen"))
             controller = new HistoryScreen(*run->root, run);
+        const qint64 id = args.value(QStringLiteral("id")).toLongLong();
+        if (view == QLatin1String("JobScreen"))
+            controller = new JobScreen(*run->root, id, run);
+        if (view == QLatin1String("PickupScreen"))
+            controller = new PickupScreen(*run->root, id, run);
         startDetached(run->navigator.push(view, controller), "screenshot view");
     }
     if (args.isSet(QStringLiteral("tab"))) {
@@ -99,6 +110,22 @@ int main(int argc, char **argv) {
         tab->setSize(window.size());
         tab->setParent(screen);
         tab->setParentItem(screen);
+    }
+
+    // The proof sheets, opened over what is shown as a delivery page opens them (with
+    // --view JobScreen --id 1042, over that page): a cash-on-delivery sheet with part of a code
+    // typed, and the fail dialog with a reason chosen.
+    const QString scenario = args.value(QStringLiteral("scenario"));
+    if (scenario == QLatin1String("deliver-sheet")) {
+        auto *sheet = new DeliverSheet(*run->root, 349.5, false, run);
+        sheet->setCode(QStringLiteral("4821"));
+        sheet->begin();
+        startDetached(run->navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
+    }
+    if (scenario == QLatin1String("fail-dialog")) {
+        auto *dialog = new FailDialog(run);
+        dialog->setReason(QStringLiteral("Customer not answering the phone"));
+        startDetached(run->navigator.openDialog(QStringLiteral("FailDialog"), dialog), "screenshot dialog");
     }
 
     // Let background checks fail, transitions finish and the scene settle.

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "core/build_settings.h"
+#include "desktop_pickers.h"
 #include "geo_locator.h"
 #include "keychain_secret_store.h"
 #include "platform_error.h"
@@ -29,6 +30,17 @@ public:
     bool open(const QUrl &) override { return false; }
 };
 
+// Pickers that cannot show anything: the partner can never choose, as after a cancel.
+class UnavailableFilePicker final : public FilePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickImage() override { co_return std::nullopt; }
+};
+
+class UnavailablePhotoPicker final : public PhotoPicker {
+public:
+    QCoro::Task<std::optional<QString>> takePhoto(PhotoSize) override { co_return std::nullopt; }
+};
+
 template <typename T, typename Make, typename Fallback>
 std::unique_ptr<T> registerFacility(const char *name, Make make, Fallback fallback) {
     try {
@@ -41,7 +53,7 @@ std::unique_ptr<T> registerFacility(const char *name, Make make, Fallback fallba
 
 } // namespace
 
-Platform registerPlatform(QWindow *window) {
+Platform registerPlatform(QWindow *window, QQmlEngine *engine) {
     Platform p;
     p.version = {QStringLiteral(DROPLINE_VERSION), DROPLINE_BUILD_NUMBER};
     p.folders = registerFacility<Folders>(
@@ -65,5 +77,12 @@ Platform registerPlatform(QWindow *window) {
     p.lifecycle = std::make_unique<WindowLifecycle>(window);
     p.locator = std::make_unique<GeoLocator>(); // reaches the location service on first use only
     p.feedback = std::make_unique<SoundFeedback>(); // makes its sound on first use only
+    p.files = registerFacility<FilePicker>(
+        "file picker", [&] { return std::make_unique<QuickFilePicker>(QuickViews(window, engine)); },
+        [] { return std::make_unique<UnavailableFilePicker>(); });
+    p.photos = registerFacility<PhotoPicker>(
+        "camera/image picker",
+        [&] { return std::make_unique<DesktopPhotoPicker>(QuickViews(window, engine), *p.folders, *p.files); },
+        [] { return std::make_unique<UnavailablePhotoPicker>(); });
     return p;
 }

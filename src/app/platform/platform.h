@@ -4,9 +4,11 @@
 #include "clipboard.h"
 #include "clock.h"
 #include "feedback.h"
+#include "file_picker.h"
 #include "folders.h"
 #include "lifecycle.h"
 #include "locator.h"
+#include "photo_picker.h"
 #include "prefs.h"
 #include "secret_store.h"
 #include "url_opener.h"
@@ -32,11 +34,15 @@ struct Platform {
     std::unique_ptr<Lifecycle> lifecycle;
     std::unique_ptr<Locator> locator;
     std::unique_ptr<Feedback> feedback;
+    std::unique_ptr<FilePicker> files;
+    std::unique_ptr<PhotoPicker> photos; // the camera/image picker
 };
 
+class QQmlEngine;
 class QWindow;
 
 // Builds the facilities of this device. Each one that cannot be made is reported with one line
 // on standard error that names it, and a stand-in that fails every call takes its place, so the
-// rest of start-up goes on without it.
-Platform registerPlatform(QWindow *window);
+// rest of start-up goes on without it. The pickers show their views in `window` through
+// `engine`; without a window they pick nothing.
+Platform registerPlatform(QWindow *window, QQmlEngine *engine = nullptr);

@@ -38,7 +38,8 @@ Item {
         topMargin: 16
         bottomMargin: 96 // clear of the notices
         model: controller.rows
-        reuseItems: true
+        // No delegate reuse: a pooled row would get another kind's fields before its Loader
+        // switches to that kind's card.
         readonly property real rowWidth: Math.min(width - 32, 760)
         onDragEnded: if (verticalOvershoot < -64) controller.pull()
 

@@ -9,9 +9,9 @@
 #include "delivery_app.h"
 #include "home_shell.h"
 #include "i18n/i18n.h"
+#include "job_screen.h"
+#include "pickup_screen.h"
 #include "theme/hud_theme.h"
-
-#include <QFile>
 
 namespace {
 
@@ -170,28 +170,15 @@ QList<JobsRow> JobsScreen::build() const {
     if (!jobs.codes().isEmpty()) {
         rows << _head(QStringLiteral("codes"), t(QStringLiteral("Codes for the store")));
         for (const Json &code : jobs.codes()) {
-            const QString kind = text(code, "kind");
-            QString icon, title;
-            if (kind == QLatin1String("pickup")) {
-                icon = QStringLiteral("parcel");
-                title = t(QStringLiteral("Pickup code — give it to the store when you take the goods"));
-            } else if (kind == QLatin1String("cash")) {
-                icon = QStringLiteral("cash");
-                title = t(QStringLiteral("Cash hand-back code — give it when you hand over the cash"));
-            } else {
-                icon = QStringLiteral("return");
-                title = t(QStringLiteral("Goods return code — give it when you hand back the goods"));
-            }
+            QVariantMap card = OrderPage::_codeCard(code);
             QStringList subtitle;
             if (!text(code, "order_no").isEmpty())
                 subtitle << text(code, "order_no");
             if (present(code, "amount"))
                 subtitle << moneyOf(code, "amount");
-            rows << row(QStringLiteral("code"), QStringLiteral("code-") + text(code, "id"),
-                        {{QStringLiteral("icon"), icon},
-                         {QStringLiteral("title"), title},
-                         {QStringLiteral("subtitle"), subtitle.join(sep)},
-                         {QStringLiteral("code"), text(code, "code")}});
+            card.insert(QStringLiteral("subtitle"), subtitle.join(sep));
+            const QString key = card.take(QStringLiteral("key")).toString();
+            rows << row(QStringLiteral("code"), key, std::move(card));
         }
     }
 
@@ -345,17 +332,18 @@ QCoro::Task<> JobsScreen::_openPickup(qint64 id) {
 }
 
 QCoro::Task<> JobsScreen::_openPage(QString view, qint64 id) {
-    // TODO(job and pickup pages): the job screen and the return pickup screen are not in the
-    // module yet, so until their views exist a tap opens nothing. Once they do, the page is
-    // pushed with a stand-in controller that carries the record's id (its own controller takes
-    // this place), and the list refreshes when it closes, whatever it returned.
-    if (!m_app || !QFile::exists(QStringLiteral(":/Delivery/") + view + QStringLiteral(".qml")))
+    if (!m_app)
         co_return;
     const QPointer<JobsScreen> self(this);
-    Navigator &navigator = m_app->context().navigator;
-    QObject request;
-    request.setProperty("id", id);
-    co_await navigator.push(view, &request);
+    DeliveryApp &app = *m_app;
+    // The page's controller lives as long as the page, whatever becomes of this tab.
+    OrderPage *page = nullptr;
+    if (view == QLatin1String("PickupScreen"))
+        page = new PickupScreen(app, id);
+    else
+        page = new JobScreen(app, id);
+    co_await app.context().navigator.push(view, page);
+    page->deleteLater();
     if (!self)
         co_return;
     co_await runRefresh();

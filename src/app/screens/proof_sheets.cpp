@@ -1,8 +1,20 @@
 #include "proof_sheets.h"
 
+#include "deliver_sheet.h"
 #include "delivery_app.h"
+#include "fail_dialog.h"
 
 #include <cmath>
+#include <memory>
+
+namespace {
+
+// The view may still be on its way out when the wait ends; it lets go of its controller first.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
 
 QVariantMap DeliverProof::toResult() const {
     QVariantMap result{{QStringLiteral("otp"), otp}, {QStringLiteral("at"), QVariantMap{}}};
@@ -40,17 +52,21 @@ std::optional<DeliverProof> DeliverProof::fromResult(const QVariant &result) {
     return proof;
 }
 
-// TODO(deliver sheet): the sheet's own controller replaces this plain request object.
 QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup) {
-    QObject request;
-    request.setProperty("amount", amount);
-    request.setProperty("pickup", pickup);
-    const QVariant result = co_await app.context().navigator.openSheet(QStringLiteral("DeliverSheet"), &request);
+    // The sheet's state lives with this wait: it goes when the sheet has gone, and whatever
+    // arrives for it after that (a late location fix, a photo) is dropped.
+    const std::unique_ptr<DeliverSheet, DeleteLater> sheet(new DeliverSheet(app, amount, pickup));
+    sheet->begin();
+    const QVariant result =
+        co_await app.context().navigator.openSheet(QStringLiteral("DeliverSheet"), sheet.get());
+    sheet->end();
     co_return DeliverProof::fromResult(result);
 }
 
 QCoro::Task<std::optional<QString>> openFailDialog(DeliveryApp &app) {
-    const QVariant result = co_await app.context().navigator.openDialog(QStringLiteral("FailDialog"));
+    const std::unique_ptr<FailDialog, DeleteLater> dialog(new FailDialog);
+    const QVariant result =
+        co_await app.context().navigator.openDialog(QStringLiteral("FailDialog"), dialog.get());
     const QString reason = result.toString().trimmed();
     co_return reason.isEmpty() ? std::nullopt : std::optional<QString>(reason);
 }

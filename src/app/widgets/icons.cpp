@@ -415,6 +415,152 @@ QPainterPath iconLogout() {
     return p;
 }
 
+// SMS: a speech bubble with three dots.
+QPainterPath iconSms() {
+    QPainterPath p;
+    p.moveTo(6, 4.5);
+    p.lineTo(18, 4.5);
+    p.quadTo(20.5, 4.5, 20.5, 7);
+    p.lineTo(20.5, 14);
+    p.quadTo(20.5, 16.5, 18, 16.5);
+    p.lineTo(10, 16.5);
+    p.lineTo(5.5, 20.5);
+    p.lineTo(5.5, 16.4);
+    p.quadTo(3.5, 16, 3.5, 14);
+    p.lineTo(3.5, 7);
+    p.quadTo(3.5, 4.5, 6, 4.5);
+    p.addEllipse(QPointF(8, 10.5), 0.6, 0.6);
+    p.addEllipse(QPointF(12, 10.5), 0.6, 0.6);
+    p.addEllipse(QPointF(16, 10.5), 0.6, 0.6);
+    return p;
+}
+
+// Send: a paper plane pointing to the end.
+QPainterPath iconSend() {
+    QPainterPath p;
+    p.moveTo(3.5, 4.5);
+    p.lineTo(20.5, 12);
+    p.lineTo(3.5, 19.5);
+    p.lineTo(6, 12);
+    p.closeSubpath();
+    p.moveTo(6, 12);
+    p.lineTo(12.5, 12);
+    return p;
+}
+
+// Warning: a triangle with an exclamation mark.
+QPainterPath iconWarning() {
+    QPainterPath p;
+    p.moveTo(12, 3.5);
+    p.lineTo(21, 19.5);
+    p.lineTo(3, 19.5);
+    p.closeSubpath();
+    p.moveTo(12, 9.5);
+    p.lineTo(12, 14);
+    p.addEllipse(QPointF(12, 16.7), 0.5, 0.5);
+    return p;
+}
+
+// Error: a circle with an exclamation mark.
+QPainterPath iconError() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 8.5, 8.5);
+    p.moveTo(12, 7.5);
+    p.lineTo(12, 13);
+    p.addEllipse(QPointF(12, 16.2), 0.5, 0.5);
+    return p;
+}
+
+// Note: a sheet with a folded corner and three lines of writing.
+QPainterPath iconNote() {
+    QPainterPath p;
+    p.moveTo(5, 3.5);
+    p.lineTo(14.5, 3.5);
+    p.lineTo(19, 8);
+    p.lineTo(19, 20.5);
+    p.lineTo(5, 20.5);
+    p.closeSubpath();
+    p.moveTo(14.5, 3.5);
+    p.lineTo(14.5, 8);
+    p.lineTo(19, 8);
+    p.moveTo(8, 11.5);
+    p.lineTo(16, 11.5);
+    p.moveTo(8, 14.5);
+    p.lineTo(16, 14.5);
+    p.moveTo(8, 17.5);
+    p.lineTo(13, 17.5);
+    return p;
+}
+
+// Phone: a handset seen from the side.
+QPainterPath iconPhone() {
+    QPainterPath p;
+    p.moveTo(6.5, 3.5);
+    p.lineTo(9.5, 3.5);
+    p.lineTo(11, 8);
+    p.lineTo(8.8, 9.8);
+    p.cubicTo(9.8, 12, 12, 14.2, 14.2, 15.2);
+    p.lineTo(16, 13);
+    p.lineTo(20.5, 14.5);
+    p.lineTo(20.5, 17.5);
+    p.cubicTo(20.5, 19.2, 19.2, 20.5, 17.5, 20.5);
+    p.cubicTo(10, 20, 4, 14, 3.5, 6.5);
+    p.cubicTo(3.5, 4.8, 4.8, 3.5, 6.5, 3.5);
+    return p;
+}
+
+// Camera: the body with its bump on top and the lens.
+QPainterPath iconCamera() {
+    QPainterPath p;
+    p.moveTo(3, 8.5);
+    p.lineTo(3, 18.5);
+    p.quadTo(3, 20, 4.5, 20);
+    p.lineTo(19.5, 20);
+    p.quadTo(21, 20, 21, 18.5);
+    p.lineTo(21, 8.5);
+    p.quadTo(21, 7, 19.5, 7);
+    p.lineTo(16.5, 7);
+    p.lineTo(15, 4.5);
+    p.lineTo(9, 4.5);
+    p.lineTo(7.5, 7);
+    p.lineTo(4.5, 7);
+    p.quadTo(3, 7, 3, 8.5);
+    p.addEllipse(QPointF(12, 13.5), 3.6, 3.6);
+    return p;
+}
+
+// The location being found: cross hairs around a ring.
+QPainterPath iconMyLocation() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 7, 7);
+    p.addEllipse(QPointF(12, 12), 2.5, 2.5);
+    for (const auto &[from, to] : {std::pair{QPointF(12, 2), QPointF(12, 5)}, {QPointF(12, 19), QPointF(12, 22)},
+                                   {QPointF(2, 12), QPointF(5, 12)}, {QPointF(19, 12), QPointF(22, 12)}}) {
+        p.moveTo(from);
+        p.lineTo(to);
+    }
+    return p;
+}
+
+// A map pin.
+QPainterPath iconLocationPin() {
+    QPainterPath p;
+    p.moveTo(12, 21.5);
+    p.cubicTo(7, 16, 5, 12.5, 5, 9.5);
+    p.arcTo(QRectF(5, 2.5, 14, 14), 180, -180);
+    p.cubicTo(19, 12.5, 17, 16, 12, 21.5);
+    p.addEllipse(QPointF(12, 9.5), 2.6, 2.6);
+    return p;
+}
+
+// The pin struck through: no location.
+QPainterPath iconLocationOff() {
+    QPainterPath p = iconLocationPin();
+    p.moveTo(3.5, 3.5);
+    p.lineTo(20.5, 20.5);
+    return p;
+}
+
 } // namespace
 
 QPainterPath hudIconPath(const QString &name) {
@@ -436,6 +582,11 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("shield"), iconShield}, {QStringLiteral("history"), iconHistory},
         {QStringLiteral("back"), iconBack}, {QStringLiteral("translate"), iconTranslate},
         {QStringLiteral("logout"), iconLogout},
+        {QStringLiteral("camera"), iconCamera}, {QStringLiteral("my-location"), iconMyLocation},
+        {QStringLiteral("location"), iconLocationPin}, {QStringLiteral("location-off"), iconLocationOff},
+        {QStringLiteral("sms"), iconSms}, {QStringLiteral("send"), iconSend},
+        {QStringLiteral("warning"), iconWarning}, {QStringLiteral("error"), iconError},
+        {QStringLiteral("note"), iconNote}, {QStringLiteral("phone"), iconPhone},
     };
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QPainterPath() : (*it)();

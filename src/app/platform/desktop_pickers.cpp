@@ -1,0 +1,105 @@
+#include "desktop_pickers.h"
+
+#include "core/log.h"
+#include "folders.h"
+
+#include <memory>
+#include <QCamera>
+#include <QCameraDevice>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// Desktop cameras seldom say which way they face; a rear one is taken when one says so.
+QCameraDevice preferredCamera() {
+    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+    for (const QCameraDevice &camera : cameras)
+        if (camera.position() == QCameraDevice::BackFace)
+            return camera;
+    return QMediaDevices::defaultVideoInput();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> QuickFilePicker::pickImage() {
+    PickerReply reply;
+    const QVariantMap properties{
+        {QStringLiteral("parentWindow"), QVariant::fromValue<QWindow *>(m_views.window())}};
+    const std::unique_ptr<QObject> dialog(
+        m_views.make(QStringLiteral("PhotoFileDialog"), properties, &reply));
+    if (!dialog)
+        co_return std::nullopt;
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    const std::optional<QString> chosen = co_await reply.done;
+    co_return chosen;
+}
+
+QCoro::Task<std::optional<QString>> DesktopPhotoPicker::takePhoto(PhotoSize size) {
+    QString folder;
+    try {
+        folder = m_folders.temp();
+    } catch (const std::exception &e) {
+        qCWarning(lcPlatform) << "no folder for the photo:" << e.what();
+        co_return std::nullopt;
+    }
+    if (!hasCamera())
+        co_return co_await _fromFile(folder, size);
+    co_return co_await _fromCamera(folder, size);
+}
+
+bool DesktopPhotoPicker::hasCamera() {
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> DesktopPhotoPicker::_fromFile(QString folder, PhotoSize size) {
+    const std::optional<QString> chosen = co_await m_files.pickImage();
+    if (!chosen)
+        co_return std::nullopt;
+    co_return savePhotoFile(*chosen, folder, size);
+}
+
+QCoro::Task<std::optional<QString>> DesktopPhotoPicker::_fromCamera(QString folder, PhotoSize size) {
+    if (!m_views.available())
+        co_return std::nullopt;
+    PickerReply reply;
+    QCamera camera(preferredCamera());
+    QImageCapture capture;
+    QMediaCaptureSession session;
+    session.setCamera(&camera);
+    session.setImageCapture(&capture);
+    const QVariantMap properties{
+        {QStringLiteral("parent"), QVariant::fromValue<QQuickItem *>(m_views.window()->contentItem())}};
+    const std::unique_ptr<QObject> page(m_views.make(QStringLiteral("CameraPage"), properties, &reply));
+    if (!page)
+        co_return std::nullopt;
+    session.setVideoOutput(page->property("viewfinder").value<QObject *>());
+
+    QObject *const shown = page.get();
+    shown->setProperty("ready", capture.isReadyForCapture());
+    QObject::connect(&capture, &QImageCapture::readyForCaptureChanged, shown,
+                     [shown](bool ready) { shown->setProperty("ready", ready); });
+    QObject::connect(&reply, &PickerReply::captureRequested, &capture, [&capture] { capture.capture(); });
+    QObject::connect(&capture, &QImageCapture::imageCaptured, &reply,
+                     [&reply, folder, size](int, const QImage &image) {
+                         reply.finish(savePhoto(image, folder, size).value_or(QString()));
+                     });
+    QObject::connect(&capture, &QImageCapture::errorOccurred, &reply,
+                     [&reply](int, QImageCapture::Error, const QString &why) {
+                         qCWarning(lcPlatform) << "the camera could not take the photo:" << why;
+                         reply.finish();
+                     });
+    QObject::connect(&camera, &QCamera::errorOccurred, &reply, [&reply](QCamera::Error, const QString &why) {
+        qCWarning(lcPlatform) << "the camera cannot be used:" << why;
+        reply.finish();
+    });
+    camera.start();
+    QMetaObject::invokeMethod(shown, "open");
+    const std::optional<QString> taken = co_await reply.done;
+    camera.stop();
+    session.setVideoOutput(nullptr);
+    co_return taken;
+}

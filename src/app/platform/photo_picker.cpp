@@ -1,0 +1,41 @@
+#include "photo_picker.h"
+
+#include "core/log.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryFile>
+
+std::optional<QString> savePhoto(const QImage &image, const QString &folder, PhotoSize size) {
+    if (image.isNull() || size.maxWidth <= 0)
+        return std::nullopt;
+    const QImage scaled =
+        image.width() > size.maxWidth ? image.scaledToWidth(size.maxWidth, Qt::SmoothTransformation) : image;
+    // A name nobody else holds: the file is created exclusively, so nothing is overwritten.
+    QTemporaryFile file(folder + QStringLiteral("/door_XXXXXX.jpg"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        qCWarning(lcPlatform) << "cannot create a photo file in" << folder;
+        return std::nullopt;
+    }
+    QImageWriter writer(&file, "jpg");
+    writer.setQuality(size.quality);
+    if (!writer.write(scaled.convertToFormat(QImage::Format_RGB32)) || !file.flush()) {
+        qCWarning(lcPlatform) << "cannot write the photo:" << writer.errorString();
+        file.remove();
+        return std::nullopt;
+    }
+    return file.fileName();
+}
+
+std::optional<QString> savePhotoFile(const QString &source, const QString &folder, PhotoSize size) {
+    QImageReader reader(source);
+    reader.setAutoTransform(true); // phone pictures are often stored sideways with a turn mark
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qCWarning(lcPlatform) << "cannot read the picture:" << reader.errorString();
+        return std::nullopt;
+    }
+    return savePhoto(image, folder, size);
+}

@@ -1,0 +1,144 @@
+// The deliver sheet, opened through the navigator as a bottom sheet: the customer's code, the
+// cash tick box for cash on delivery, the door photo and where the device is, then the confirm
+// button. The controller (DeliverSheetController) decides every text and state; confirming
+// closes the sheet with the proof, any other way of closing it gives nothing.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+FocusScope {
+    id: sheet
+    objectName: "deliver-sheet"
+    property var app
+    property var controller
+    property int request
+    focus: true
+
+    // The sheet never grows past the window; what does not fit scrolls. Its bottom edge stays 16
+    // above the on-screen keyboard, or 16 above the bottom when there is none.
+    readonly property real keyboard: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real maxHeight: (Window.window ? Window.window.height : 720) - 48
+    width: parent ? parent.width : implicitWidth
+    height: implicitHeight // the sheet takes the height of its view, never the other way round
+    implicitWidth: 480
+    implicitHeight: Math.min(column.implicitHeight + 24 + 16 + keyboard, maxHeight)
+
+    function tint(name, otherwise) {
+        return name === "mint" ? Theme.mint : name === "amber" ? Theme.amber : otherwise
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        anchors.bottomMargin: 16 + sheet.keyboard
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            width: Math.min(scroller.width - 48, 560)
+            x: (scroller.width - width) / 2
+            y: 16
+            spacing: 16
+
+            Label {
+                objectName: "pod-title"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.controller ? sheet.controller.title : ""
+                font: Theme.titleLarge
+            }
+
+            TextField {
+                id: code
+                objectName: "pod-code"
+                width: parent.width
+                focus: true
+                label: sheet.controller ? sheet.controller.codeLabel : ""
+                // The numeric keyboard is asked for, but nothing typed is filtered out.
+                inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhNoPredictiveText
+                maximumLength: 6
+                font.pixelSize: 24
+                font.weight: 800
+                font.letterSpacing: 6
+                topPadding: 16
+                bottomPadding: 12
+                Component.onCompleted: if (sheet.controller) text = sheet.controller.code
+                onTextChanged: if (sheet.controller) sheet.controller.code = text
+            }
+
+            CheckBox {
+                objectName: "pod-cash"
+                visible: sheet.controller ? sheet.controller.showCash : false
+                width: parent.width
+                leftPadding: 0
+                text: sheet.controller ? sheet.controller.cashText : ""
+                font.pixelSize: Theme.bodyLarge.pixelSize
+                font.weight: 700
+                checked: sheet.controller ? sheet.controller.collected : false
+                onToggled: if (sheet.controller) sheet.controller.collected = checked
+            }
+
+            JobsCard {
+                objectName: "pod-photo"
+                width: parent.width
+                clickable: sheet.controller ? !sheet.controller.takingPhoto : false
+                icon: sheet.controller ? sheet.controller.photoIcon : ""
+                iconColor: sheet.tint(sheet.controller ? sheet.controller.photoTint : "", Theme.primary)
+                title: sheet.controller ? sheet.controller.photoText : ""
+                subtitle: sheet.controller ? sheet.controller.photoHint : ""
+                onClicked: sheet.controller.takePhoto()
+            }
+
+            JobsCard {
+                objectName: "pod-location"
+                width: parent.width
+                icon: sheet.controller ? sheet.controller.locationIcon : ""
+                iconColor: sheet.tint(sheet.controller ? sheet.controller.locationTint : "", Theme.amber)
+                title: sheet.controller ? sheet.controller.locationText : ""
+                titleWeight: 500
+            }
+
+            // Mint with black text: the one green light of the delivery road.
+            Button {
+                id: confirm
+                objectName: "pod-confirm"
+                width: parent.width
+                highlighted: true
+                enabled: sheet.controller ? sheet.controller.canConfirm : false
+                text: sheet.controller ? sheet.controller.confirmText : ""
+                onClicked: sheet.app.navigator.close(sheet.request, sheet.controller.result())
+                contentItem: Item {
+                    implicitWidth: confirmRow.implicitWidth
+                    implicitHeight: confirmRow.implicitHeight
+                    Row {
+                        id: confirmRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        HudIcon {
+                            width: 18
+                            height: 18
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "check"
+                            color: "black"
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: confirm.text
+                            font: Theme.filledButtonFont
+                            color: "black"
+                        }
+                    }
+                }
+                background: Rectangle {
+                    implicitHeight: 48
+                    radius: Theme.buttonRadius
+                    color: confirm.down ? Qt.darker(Theme.mint, 1.15) : Theme.mint
+                }
+            }
+        }
+    }
+}

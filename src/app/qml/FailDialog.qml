@@ -1,0 +1,79 @@
+// Why a delivery could not be made, opened through the navigator as a dialog: five fixed
+// reasons and "Something else" with a field of the partner's own. "Send" closes with what the
+// controller (FailDialogController) gives; "Cancel" closes with nothing.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+FocusScope {
+    id: dialog
+    objectName: "fail-dialog"
+    property var app
+    property var controller
+    property int request
+    focus: true
+    implicitWidth: 400
+    implicitHeight: column.implicitHeight + 48
+    width: implicitWidth
+    height: implicitHeight
+
+    Column {
+        id: column
+        x: 24
+        y: 24
+        width: dialog.width - 48
+        spacing: 12
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.controller ? dialog.controller.title : ""
+            font: Theme.headlineSmall
+        }
+
+        Column {
+            id: choices
+            width: parent.width
+            Repeater {
+                model: dialog.controller ? dialog.controller.choices : []
+                RadioButton {
+                    required property var modelData
+                    objectName: modelData.key
+                    width: choices.width
+                    leftPadding: 0
+                    text: modelData.label
+                    checked: dialog.controller ? dialog.controller.reason === modelData.value : false
+                    onClicked: dialog.controller.reason = modelData.value
+                }
+            }
+        }
+
+        TextField {
+            id: other
+            objectName: "fail-other-text"
+            width: parent.width
+            visible: dialog.controller ? dialog.controller.otherChosen : false
+            placeholderText: dialog.controller ? dialog.controller.otherHint : ""
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onTextChanged: if (dialog.controller) dialog.controller.other = text
+        }
+
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Button {
+                objectName: "fail-cancel"
+                flat: true
+                text: dialog.controller ? dialog.controller.cancelText : ""
+                onClicked: dialog.app.navigator.close(dialog.request)
+            }
+            Button {
+                objectName: "fail-ok"
+                highlighted: true
+                enabled: dialog.controller ? dialog.controller.canSend : false
+                text: dialog.controller ? dialog.controller.sendText : ""
+                onClicked: dialog.app.navigator.close(dialog.request, dialog.controller.result())
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+// The title bar of a page pushed over the home shell: a way back and the page's title.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+ToolBar {
+    id: bar
+    property string title
+    property string key
+    signal back()
+
+    ToolButton {
+        id: back
+        objectName: bar.key + "-back"
+        anchors.verticalCenter: parent.verticalCenter
+        x: 4
+        width: 44
+        height: 44
+        onClicked: bar.back()
+        HudIcon {
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            name: "back"
+            color: Theme.onSurface
+        }
+    }
+    Label {
+        objectName: bar.key + "-title"
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: back.right
+        anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        elide: Text.ElideRight
+        text: bar.title
+        font: Theme.topBarTitle
+    }
+}

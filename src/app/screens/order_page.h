@@ -1,0 +1,105 @@
+// What the job page and the return pickup page have in common: one record of the service, shown at
+// once from the jobs store and replaced by the service's fuller record when the fetch answers; the
+// header with its address line and the Call and Map buttons; the item list with its quantities;
+// the send-code step; the busy flag that keeps a second action from starting; and the page
+// closing itself through the navigator.
+#pragma once
+
+#include "core/json.h"
+
+#include <optional>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <qqmlregistration.h>
+#include <QVariantList>
+
+class DeliveryApp;
+class Navigator;
+
+class OrderPage : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(DeliveryApp *app READ app CONSTANT)
+    // The navigator's request of this page; learnt when the page is pushed with this controller.
+    Q_PROPERTY(int request READ request WRITE setRequest NOTIFY requestChanged)
+    Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
+    // Shown in place of the body while there is no record; empty while it loads.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // A fetch is under way (the pull-down indicator).
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString address READ address NOTIFY changed)
+    Q_PROPERTY(bool showCall READ showCall NOTIFY changed)
+    Q_PROPERTY(bool showMap READ showMap NOTIFY changed)
+    Q_PROPERTY(QString callText READ callText NOTIFY changed)
+    Q_PROPERTY(QString mapText READ mapText NOTIFY changed)
+    // Each row: {"name", "reason", "qty"}, "qty" already with its "× ".
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+public:
+    DeliveryApp *app() const { return m_app; }
+    qint64 id() const { return m_id; }
+    int request() const { return m_request; }
+    void setRequest(int request);
+    const std::optional<Json> &record() const { return m_record; }
+    bool hasRecord() const { return m_record.has_value(); }
+    QString errorText() const;
+    bool busy() const { return m_busy; }
+    bool loading() const { return m_loads > 0; }
+    QString address() const;
+    bool showCall() const;
+    bool showMap() const;
+    QString callText() const;
+    QString mapText() const;
+    QVariantList items() const;
+
+    // The view's actions.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void sendCode();
+    Q_INVOKABLE void call();
+    Q_INVOKABLE void openMap();
+
+    // Fetches the record; a refusal is kept as the error text, no answer changes nothing.
+    QCoro::Task<> _load();
+    // Asks the service to send the code to the customer, tells the partner how it went, then
+    // fetches the record again (it now says the code was sent).
+    QCoro::Task<> _sendCode();
+
+    // The quantity of an item as shown after "× ": whole numbers without decimals, others with
+    // at most three, trailing zeros dropped; a missing or unreadable quantity is 0.
+    static QString _qty(const Json &item);
+    // `address`, `city` and `pincode`, those that are not empty, joined by ", ".
+    static QString _address(const Json &record);
+    // A hand-over code as a card: {"key", "icon", "title", "code"}, the title by its kind.
+    static QVariantMap _codeCard(const Json &code);
+
+Q_SIGNALS:
+    void requestChanged();
+    void changed();
+    void busyChanged();
+    void loadingChanged();
+
+protected:
+    // `kind` is the service's collection ("jobs", "pickups"), `key` the reply's member holding
+    // the record ("job", "pickup").
+    OrderPage(DeliveryApp &app, qint64 id, QString kind, const char *key, std::optional<Json> record,
+              QObject *parent);
+
+    QString path(const QString &tail = {}) const;
+    Navigator &navigator() const;
+    void setBusy(bool on);
+    void notify(const QString &text) const;
+    // Closes this page when it is shown; the page that opened it goes on from there.
+    void closePage();
+
+private:
+    QPointer<DeliveryApp> m_app;
+    qint64 m_id;
+    QString m_kind;
+    const char *m_key;
+    std::optional<Json> m_record;
+    QString m_error; // the service's refusal, as it sent it
+    int m_request = 0;
+    int m_loads = 0;
+    bool m_busy = false;
+};

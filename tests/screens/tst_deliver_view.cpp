@@ -1,0 +1,230 @@
+// The deliver sheet and the fail dialog through their real views, offscreen, opened the way the
+// delivery pages open them: the code field has the focus, what is typed and ticked decides the
+// confirm button, the field takes six characters, and each closes with what the partner chose.
+#include "i18n/i18n.h"
+#include "main.h"
+#include "platform/desktop_pickers.h"
+#include "screens/proof_sheets.h"
+#include "support/app_fixture.h"
+#include "support/await.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using testing::await;
+
+namespace {
+const QByteArray asha =
+    jsonText("{'id':17,'business':'Fresh Mart','name':'Asha','active':true,'partner':true}");
+} // namespace
+
+class TestDeliverView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppRuntime *m_run = nullptr;
+
+    // Walks the scene's items: sheets and dialogs live in the window's overlay, and rows made by
+    // a repeater have no object parent to search.
+    static QQuickItem *findIn(QQuickItem *under, const QString &name) {
+        for (QQuickItem *item : under->childItems()) {
+            if (item->objectName() == name)
+                return item;
+            if (QQuickItem *found = findIn(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+    // Waits until the element is on screen, past the popup's opening transition.
+    QQuickItem *shown(const QString &name) const {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = find(name)) && item->isVisible() && item->height() > 0; }))
+            return nullptr;
+        QTest::qWait(300); // the opening transition
+        return item;
+    }
+    void click(QQuickItem *item) {
+        QVERIFY(item && item->isVisible());
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+    }
+    // Types into whatever has the focus, key by key.
+    void type(const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_window.get(), *c);
+    }
+    static bool enabled(QQuickItem *item) { return item && item->isEnabled(); }
+
+private Q_SLOTS:
+    void init() {
+        m_app = std::make_unique<AppFixture>();
+        m_app->server->setFallback(ScriptedReply::stall());
+        m_app->storeSignedIn(asha);
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 820);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_run = m_app->start(m_window.get());
+        QVERIFY(m_run);
+    }
+    void cleanup() {
+        m_app.reset();
+        m_window.reset();
+        appLang().set(QStringLiteral("en"));
+    }
+
+    void theCodeAndTheCashDecideTheConfirmButton() {
+        m_app->device->photos->answers = {QStringLiteral("/tmp/door_1.jpg")};
+        auto confirmed = openDeliverSheet(*m_run->root, 349.5, false);
+        QQuickItem *code = shown(QStringLiteral("pod-code"));
+        QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus()); // ready to type as the sheet opens
+        QQuickItem *confirm = find(QStringLiteral("pod-confirm"));
+        QQuickItem *cash = find(QStringLiteral("pod-cash"));
+        QVERIFY(cash && cash->isVisible());
+        QCOMPARE(cash->property("text").toString(), QStringLiteral("I have collected ₹349.50"));
+
+        type("482");
+        QCOMPARE(code->property("text").toString(), QStringLiteral("482"));
+        QVERIFY(!enabled(confirm));
+        type("1");
+        QVERIFY(!enabled(confirm)); // the cash is not ticked yet
+        click(cash);
+        QTRY_VERIFY(enabled(confirm));
+        click(cash); // unticked again
+        QTRY_VERIFY(!enabled(confirm));
+        click(cash);
+        QTRY_VERIFY(enabled(confirm));
+
+        code->forceActiveFocus();
+        type("337");
+        QCOMPARE(code->property("text").toString(), QStringLiteral("482133")); // the seventh is refused
+
+        click(find(QStringLiteral("pod-photo")));
+        QTRY_COMPARE(find(QStringLiteral("pod-photo"))->property("title").toString(),
+                     QStringLiteral("Photo taken"));
+        QCOMPARE(find(QStringLiteral("pod-location"))->property("title").toString(),
+                 QStringLiteral("Location noted")); // the fake device gives a fix at once
+
+        click(confirm);
+        const std::optional<DeliverProof> proof = await(std::move(confirmed));
+        QVERIFY(proof);
+        QCOMPARE(proof->otp, QStringLiteral("482133"));
+        QVERIFY(proof->photo);
+        QCOMPARE(proof->photo->path, QStringLiteral("/tmp/door_1.jpg"));
+        QVERIFY(proof->at.present);
+        QTRY_VERIFY(!find(QStringLiteral("deliver-sheet")));
+    }
+
+    void aPrepaidCodeNeedsFourCharacters_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("3") << QByteArray("482") << false;
+        QTest::newRow("4") << QByteArray("4821") << true;
+        QTest::newRow("6") << QByteArray("482133") << true;
+        QTest::newRow("3 between blanks") << QByteArray(" 482  ") << false;
+    }
+    void aPrepaidCodeNeedsFourCharacters() {
+        QFETCH(QByteArray, typed);
+        QFETCH(bool, enabled);
+        auto confirmed = openDeliverSheet(*m_run->root, 0, true);
+        QVERIFY(shown(QStringLiteral("pod-code")));
+        QVERIFY(!find(QStringLiteral("pod-cash"))->isVisible()); // nothing to collect: no tick box
+        QCOMPARE(find(QStringLiteral("pod-title"))->property("text").toString(),
+                 QStringLiteral("Confirm pickup"));
+        QTRY_VERIFY(find(QStringLiteral("pod-code"))->hasActiveFocus());
+        type(typed.constData());
+        QCOMPARE(TestDeliverView::enabled(find(QStringLiteral("pod-confirm"))), enabled);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape); // any other way out gives nothing
+        QVERIFY(!await(std::move(confirmed)));
+    }
+
+    void theFailDialogGivesTheEnglishReason() {
+        appLang().set(QStringLiteral("hi"));
+        auto asked = openFailDialog(*m_run->root);
+        QQuickItem *nobody = shown(QStringLiteral("fail-Nobody at home"));
+        QVERIFY(nobody);
+        QCOMPARE(nobody->property("text").toString(), t(QStringLiteral("Nobody at home")));
+        QVERIFY(nobody->property("text").toString() != QStringLiteral("Nobody at home"));
+        QVERIFY(!enabled(find(QStringLiteral("fail-ok"))));
+        click(nobody);
+        QTRY_VERIFY(enabled(find(QStringLiteral("fail-ok"))));
+        click(find(QStringLiteral("fail-ok")));
+        const std::optional<QString> reason = await(std::move(asked));
+        QCOMPARE(reason.value_or(QString()), QStringLiteral("Nobody at home"));
+    }
+
+    void somethingElseNeedsWords() {
+        auto asked = openFailDialog(*m_run->root);
+        QQuickItem *other = shown(QStringLiteral("fail-other"));
+        QVERIFY(other);
+        QVERIFY(!find(QStringLiteral("fail-other-text"))->isVisible());
+        click(other);
+        QQuickItem *field = find(QStringLiteral("fail-other-text"));
+        QTRY_VERIFY(field->isVisible() && field->hasActiveFocus());
+        QVERIFY(!enabled(find(QStringLiteral("fail-ok"))));
+        type("   ");
+        QVERIFY(!enabled(find(QStringLiteral("fail-ok")))); // blanks are not a reason
+        type("Gate locked  ");
+        QTRY_VERIFY(enabled(find(QStringLiteral("fail-ok"))));
+        click(find(QStringLiteral("fail-ok")));
+        const std::optional<QString> reason = await(std::move(asked));
+        QCOMPARE(reason.value_or(QString()), QStringLiteral("Gate locked"));
+    }
+
+    // The camera/image picker's own views: the camera page (with the picture it shows the
+    // camera in) and the file dialog both load with the modules they need.
+    void thePickersViewsLoad_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("camera page") << QStringLiteral("CameraPage") << QStringLiteral("viewfinder");
+        QTest::newRow("file dialog") << QStringLiteral("PhotoFileDialog") << QStringLiteral("reply");
+    }
+    void thePickersViewsLoad() {
+        QFETCH(QString, view);
+        QFETCH(QString, property);
+        QQmlComponent component(m_app->engine.get(),
+                                QUrl(QStringLiteral("qrc:/Delivery/") + view + QStringLiteral(".qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        // Shown over the window, as the pickers show them.
+        const QVariantMap where =
+            view == QLatin1String("CameraPage")
+                ? QVariantMap{{QStringLiteral("parent"),
+                               QVariant::fromValue<QQuickItem *>(m_window->contentItem())}}
+                : QVariantMap{
+                      {QStringLiteral("parentWindow"), QVariant::fromValue<QWindow *>(m_window.get())}};
+        const std::unique_ptr<QObject> made(component.createWithInitialProperties(where));
+        QVERIFY2(made, qPrintable(component.errorString()));
+        QVERIFY(made->metaObject()->indexOfProperty(property.toUtf8().constData()) >= 0);
+        if (view == QLatin1String("CameraPage"))
+            QVERIFY(made->property("viewfinder").value<QObject *>());
+    }
+
+    // The file picker of a desktop without a camera: the dialog shows over the window, and
+    // closing it without a choice gives nothing.
+    void theFileDialogShowsAndClosingItGivesNothing() {
+        QuickFilePicker files(QuickViews(m_window.get(), m_app->engine.get()));
+        auto picking = files.pickImage();
+        // The toolkit's own dialog on this desktop: its list of files is on screen.
+        QTRY_VERIFY(find(QStringLiteral("fileDialogListView")) &&
+                    find(QStringLiteral("fileDialogListView"))->isVisible());
+        QTest::qWait(300); // the opening transition
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!await(std::move(picking)));
+    }
+
+    void cancelGivesNothing() {
+        auto asked = openFailDialog(*m_run->root);
+        QVERIFY(shown(QStringLiteral("fail-cancel")));
+        click(find(QStringLiteral("fail-Customer refused the order")));
+        click(find(QStringLiteral("fail-cancel")));
+        QVERIFY(!await(std::move(asked)));
+    }
+};
+
+QTEST_MAIN(TestDeliverView)
+#include "tst_deliver_view.moc"
