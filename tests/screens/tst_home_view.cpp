@@ -122,6 +122,10 @@ private Q_SLOTS:
         QCOMPARE(textOf("notice-text"), QStringLiteral("A new job is on the board."));
         QVERIFY(find("notice-close")->isVisible()); // stays until dismissed
         QCOMPARE(m_device->feedback->alertSounds, 1);
+        // A notice that stays never hides the tabs.
+        const QQuickItem *notice = find("notice");
+        const qreal noticeBottom = notice->mapToScene(QPointF(0, notice->height())).y();
+        QVERIFY(noticeBottom <= find("tab-me")->mapToScene(QPointF(0, 0)).y());
         click(find("notice-action"));
         QTRY_VERIFY(find("jobs-screen")->isVisible());
         QVERIFY(!find("me-tab")->isVisible());

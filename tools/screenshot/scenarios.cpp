@@ -109,6 +109,8 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         // screenshot tool opens them.
         {QStringLiteral("deliver-sheet"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        // The jobs tab with the notice of a new board job, which stays until it is dismissed.
+        {QStringLiteral("new-job"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"

@@ -128,6 +128,11 @@ int main(int argc, char **argv) {
         startDetached(run->navigator.openDialog(QStringLiteral("FailDialog"), dialog), "screenshot dialog");
     }
 
+    if (scenario == QLatin1String("new-job"))
+        startDetached(run->navigator.notifyWithAction(t(QStringLiteral("A new job is on the board.")),
+                                                      t(QStringLiteral("See"))),
+                      "screenshot notice");
+
     // Let background checks fail, transitions finish and the scene settle.
     QTest::qWait(1200);
     const QImage shot = window.grabWindow();

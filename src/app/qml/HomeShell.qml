@@ -122,6 +122,9 @@ HudBackground {
         }
     }
 
+    // Notices float above the tabs.
+    readonly property real noticeInset: tabs.height
+
     TabBar {
         id: tabs
         position: TabBar.Footer

@@ -225,6 +225,9 @@ HudBackground {
         }
     }
 
+    // Notices float above the actions.
+    readonly property real noticeInset: actions.height
+
     // The two final actions, the second twice as wide as the first.
     Rectangle {
         id: actions

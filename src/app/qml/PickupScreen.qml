@@ -148,6 +148,9 @@ HudBackground {
         }
     }
 
+    // Notices float above the button.
+    readonly property real noticeInset: done.height
+
     // Whenever the record is known: one full-width button.
     Rectangle {
         id: done

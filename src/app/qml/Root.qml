@@ -155,5 +155,13 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // Above the bottom bar of what is shown on top (tabs, a page's actions), so a notice that
+        // stays never hides them.
+        anchors.bottomMargin: root.noticeInset(pages.depth > 0 ? pages.currentItem : screen.item)
+    }
+
+    // A view with a bar along its bottom edge declares its height as `noticeInset`.
+    function noticeInset(view) {
+        return view && view.noticeInset !== undefined ? view.noticeInset : 0
     }
 }
