@@ -1,5 +1,6 @@
 // The home shell and the jobs tab through the real views, offscreen: the queue button's colour,
-// count and notice, a new-job notice that stays until it is used, and "Accept" pressed twice.
+// count and notice, a new-job notice that stays until it is used, the online switch showing what
+// the session says, and "Accept" pressed twice.
 #include "main.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
@@ -130,6 +131,31 @@ private Q_SLOTS:
         QTRY_VERIFY(find("jobs-screen")->isVisible());
         QVERIFY(!find("me-tab")->isVisible());
         QVERIFY(!find("notice")->isVisible());
+    }
+
+    // The switch shows what the session says: a refused switch goes back, an accepted one stays.
+    void theOnlineSwitchFollowsTheSession_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("checkedAfter");
+        QTest::newRow("refused") << 403 << QByteArray("{\"error\":\"Finish your approval first.\"}") << true;
+        QTest::newRow("accepted") << 200 << QByteArray("{\"online\":false}") << false;
+    }
+    void theOnlineSwitchFollowsTheSession() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, checkedAfter);
+        const QString online = QStringLiteral("/api/v1/delivery/online");
+        m_server->on("POST", online, ScriptedReply::json(status, body).after(200));
+        start();
+        QQuickItem *toggle = nullptr;
+        QTRY_VERIFY((toggle = find("online-switch")));
+        QVERIFY(toggle->property("checked").toBool());
+        click(toggle);
+        QTRY_COMPARE(m_server->requests("POST", online).size(), 1);
+        QTRY_VERIFY(find("online-switch") && find("online-switch")->isEnabled());
+        QTRY_COMPARE(find("online-switch")->property("checked").toBool(), checkedAfter);
+        QCOMPARE(m_run->session.online(), checkedAfter);
     }
 
     void acceptPressedTwiceSendsOneRequest() {
