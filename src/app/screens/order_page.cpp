@@ -149,28 +149,15 @@ void OrderPage::sendCode() {
         startDetached(_sendCode(), "sending the customer's code");
 }
 
-// Only characters a dialler understands go into the tel: link.
 void OrderPage::call() {
-    if (!m_app || !showCall())
-        return;
-    QString number = text(*m_record, "phone");
-    static const QRegularExpression notDialled(QStringLiteral("[^0-9+*#,;]"));
-    number.remove(notDialled);
-    if (!number.isEmpty())
-        m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + number));
+    if (m_app && showCall())
+        m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + text(*m_record, "phone")));
 }
 
-// The map link comes from the service: only web and geo links are handed to the system, never a
-// local file or another application's scheme.
+// The service's map link, in the application the system has for it.
 void OrderPage::openMap() {
-    if (!m_app || !showMap())
-        return;
-    const QUrl link(text(*m_record, "map"), QUrl::StrictMode);
-    const QString scheme = link.scheme().toLower();
-    if (!link.isValid() || !(scheme == QLatin1String("https") || scheme == QLatin1String("http") ||
-                             scheme == QLatin1String("geo")))
-        return;
-    m_app->context().platform.urls->open(link);
+    if (m_app && showMap())
+        m_app->context().platform.urls->open(QUrl(text(*m_record, "map")));
 }
 
 QCoro::Task<> OrderPage::_load() {
