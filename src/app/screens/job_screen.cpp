@@ -134,9 +134,7 @@ QString JobScreen::sendCodeSubtitle() const {
 }
 
 QString JobScreen::itemsHead() const {
-    const QString count = record() ? text(*record(), "count") : QString();
-    return t(QStringLiteral("Items")) + QStringLiteral(" (") +
-           (count.isEmpty() ? QString::number(items().size()) : count) + QLatin1Char(')');
+    return itemsHeading(t(QStringLiteral("Items")));
 }
 
 QString JobScreen::notes() const {

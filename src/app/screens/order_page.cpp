@@ -160,6 +160,12 @@ void OrderPage::openMap() {
         m_app->context().platform.urls->open(QUrl(text(*m_record, "map")));
 }
 
+QString OrderPage::itemsHeading(const QString &title) const {
+    const QString count = m_record ? text(*m_record, "count") : QString();
+    return title + QStringLiteral(" (") + (count.isEmpty() ? QString::number(items().size()) : count) +
+           QLatin1Char(')');
+}
+
 QCoro::Task<> OrderPage::_load() {
     if (!m_app)
         co_return;

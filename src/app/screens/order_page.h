@@ -86,6 +86,8 @@ protected:
               QObject *parent);
 
     QString path(const QString &tail = {}) const;
+    // `title` + " (" + the record's `count` + ")"; the list's length when the record has no count.
+    QString itemsHeading(const QString &title) const;
     Navigator &navigator() const;
     void setBusy(bool on);
     void notify(const QString &text) const;

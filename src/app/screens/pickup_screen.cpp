@@ -51,9 +51,7 @@ QString PickupScreen::sendCodeSubtitle() const {
 }
 
 QString PickupScreen::itemsHead() const {
-    const QString count = record() ? text(*record(), "count") : QString();
-    return t(QStringLiteral("Items to collect")) + QStringLiteral(" (") +
-           (count.isEmpty() ? QString::number(items().size()) : count) + QLatin1Char(')');
+    return itemsHeading(t(QStringLiteral("Items to collect")));
 }
 
 QString PickupScreen::fromOrder() const {
