@@ -38,6 +38,12 @@ inline bool flag(const Json &record, const char *name) {
     return value && value->is_boolean() && value->get<bool>();
 }
 
+// The member is there and not null.
+inline bool present(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value && !value->is_null();
+}
+
 // The text form of a member; empty when missing or null.
 inline QString text(const Json &record, const char *name) {
     const Json *value = member(record, name);

@@ -49,6 +49,11 @@ double toD(const Json &value) {
     return result;
 }
 
+double toD(const Json &record, const char *name) {
+    const Json *value = member(record, name);
+    return value ? toD(*value) : 0.0;
+}
+
 QString money(double x) {
     if (!std::isfinite(x))
         return QStringLiteral("₹—");

@@ -12,6 +12,8 @@
 // A number from a JSON value: a number as it is; anything else by its text form (null is the
 // empty text), parsed as a decimal number with surrounding spaces ignored; 0 when that fails.
 double toD(const Json &value);
+// `toD` of a record's member; 0 when the record lacks it.
+double toD(const Json &record, const char *name);
 
 // "₹" and the amount with Indian grouping (1,23,45,678), two decimals unless they are .00, "-"
 // in front of a negative amount. A value that is not a finite number gives "₹—", an amount that

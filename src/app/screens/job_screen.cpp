@@ -10,20 +10,6 @@
 #include "i18n/i18n.h"
 #include "proof_sheets.h"
 
-namespace {
-
-bool present(const Json &record, const char *name) {
-    const Json *value = member(record, name);
-    return value && !value->is_null();
-}
-
-double number(const Json &record, const char *name) {
-    const Json *value = member(record, name);
-    return value ? toD(*value) : 0.0;
-}
-
-} // namespace
-
 JobScreen::JobScreen(DeliveryApp &app, qint64 id, QObject *parent)
     : OrderPage(app, id, QStringLiteral("jobs"), "job", app.context().jobs.byId(id), parent) {
     // The codes of this order and its queued proof are read from the stores as they change.
@@ -58,7 +44,7 @@ bool JobScreen::cod() const {
 
 QString JobScreen::cashText() const {
     if (cod())
-        return t(QStringLiteral("Collect cash")) + QStringLiteral(": ") + money(number(*record(), "collect"));
+        return t(QStringLiteral("Collect cash")) + QStringLiteral(": ") + money(toD(*record(), "collect"));
     return t(QStringLiteral("Already paid — collect nothing"));
 }
 
@@ -200,7 +186,7 @@ QCoro::Task<> JobScreen::_deliver() {
     Api &api = c.api;
     const qint64 oid = id();
 
-    const double amount = cod() ? number(*record(), "collect") : 0.0;
+    const double amount = cod() ? toD(*record(), "collect") : 0.0;
     const std::optional<DeliverProof> proofGiven = co_await openDeliverSheet(root, amount, false);
     if (!proofGiven || !self)
         co_return;

@@ -21,22 +21,12 @@ QCoro::Task<> nothing() {
     co_return;
 }
 
-bool present(const Json &record, const char *name) {
-    const Json *value = member(record, name);
-    return value && !value->is_null();
-}
-
-double number(const Json &record, const char *name) {
-    const Json *value = member(record, name);
-    return value ? toD(*value) : 0.0;
-}
-
 qint64 idOf(const Json &record) {
-    return qint64(number(record, "id"));
+    return qint64(toD(record, "id"));
 }
 
 QString moneyOf(const Json &record, const char *name) {
-    return money(number(record, name));
+    return money(toD(record, name));
 }
 
 // The first text that is not empty.
@@ -158,7 +148,7 @@ QList<JobsRow> JobsScreen::build() const {
              {QStringLiteral("subtitle"), t(online ? QStringLiteral("New jobs near you show here.")
                                                    : QStringLiteral("Go online to see and take jobs."))}});
 
-    const double cash = number(jobs.cash(), "amount");
+    const double cash = toD(jobs.cash(), "amount");
     if (cash > 0)
         rows << row(QStringLiteral("cash"), QStringLiteral("cash-banner"),
                     {{QStringLiteral("title"),
