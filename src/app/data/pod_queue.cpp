@@ -25,11 +25,6 @@ namespace {
 
 constexpr auto kSendEvery = 20s;
 
-bool isNull(const Json &entry, const char *name) {
-    const Json *value = member(entry, name);
-    return !value || value->is_null();
-}
-
 // The path an entry names for its photo, when it names one.
 QString photoOf(const Json &entry) {
     const Json *value = member(entry, "photo");
@@ -181,7 +176,7 @@ std::optional<Json> PodQueue::forOrder(qint64 oid) const {
 
 int PodQueue::waiting() const {
     return int(
-        std::count_if(m_items.cbegin(), m_items.cend(), [](const Json &e) { return isNull(e, "error"); }));
+        std::count_if(m_items.cbegin(), m_items.cend(), [](const Json &e) { return !present(e, "error"); }));
 }
 
 QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
@@ -196,7 +191,7 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
         // Entries added during the pass wait for the next one.
         const QList<Json> snapshot = m_items;
         for (const Json &entry : snapshot) {
-            if (!isNull(entry, "error"))
+            if (present(entry, "error"))
                 continue;
             const QString uid = text(entry, "uid");
             const auto oid = asInteger(member(entry, "oid"));
@@ -210,8 +205,8 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
             FormFields fields;
             fields.append({QStringLiteral("otp"), text(entry, "otp")});
             for (const char *name : {"lat", "lng"}) {
-                if (const Json *value = member(entry, name); value && !value->is_null())
-                    fields.append({QLatin1String(name), textForm(*value).value_or(QString())});
+                if (present(entry, name))
+                    fields.append({QLatin1String(name), text(entry, name)});
             }
             // The service answers a repeat of the same proof with its first result.
             RawHeaders headers{{QByteArrayLiteral("Idempotency-Key"), uid.toUtf8()}};

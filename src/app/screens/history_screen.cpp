@@ -56,13 +56,12 @@ QVariantList HistoryScreen::rows() const {
     if (!m_deliveries)
         return rows;
     for (const Json &delivery : *m_deliveries) {
-        const Json *total = member(delivery, "total");
         rows << QVariantMap{
             {QStringLiteral("key"), text(delivery, "order_no")},
             {QStringLiteral("title"),
              QString(text(delivery, "order_no") + QStringLiteral(" · ") + text(delivery, "name"))},
             {QStringLiteral("facts"), factsOf(delivery)},
-            {QStringLiteral("amount"), money(total ? toD(*total) : 0.0)}};
+            {QStringLiteral("amount"), money(toD(delivery, "total"))}};
     }
     return rows;
 }

@@ -14,11 +14,6 @@ namespace {
 
 const QString moneyPath = QStringLiteral("/api/v1/delivery/money");
 
-double amountOf(const Json &record, const char *name) {
-    const Json *value = member(record, name);
-    return value ? toD(*value) : 0.0;
-}
-
 QVariantMap card(const QString &label, const QString &value, const char *icon, const char *tint) {
     return {{QStringLiteral("label"), label},
             {QStringLiteral("value"), value},
@@ -65,11 +60,11 @@ QString MoneyScreen::cashTitle() const {
 }
 
 QString MoneyScreen::cashAmount() const {
-    return money(amountOf(part("cash"), "amount"));
+    return money(toD(part("cash"), "amount"));
 }
 
 bool MoneyScreen::cashHeld() const {
-    return amountOf(part("cash"), "amount") > 0;
+    return toD(part("cash"), "amount") > 0;
 }
 
 QString MoneyScreen::cashNote() const {
@@ -86,7 +81,7 @@ QVariantList MoneyScreen::cashRows() const {
         const QString when = at ? QString(dm(*at) + QLatin1Char(' ') + hm(*at)).trimmed() : QString();
         rows << QVariantMap{{QStringLiteral("title"), text(entry, "order_no")},
                             {QStringLiteral("sub"), when},
-                            {QStringLiteral("amount"), money(amountOf(entry, "amount"))}};
+                            {QStringLiteral("amount"), money(toD(entry, "amount"))}};
     }
     return rows;
 }
@@ -106,9 +101,9 @@ QVariantList MoneyScreen::stats() const {
     if (!showEarnings())
         return {};
     const Json earnings = part("earnings");
-    return {card(t(QStringLiteral("Today")), money(amountOf(earnings, "today")), "calendar", ""),
-            card(t(QStringLiteral("To be paid")), money(amountOf(earnings, "owed")), "hourglass", "amber"),
-            card(t(QStringLiteral("Paid")), money(amountOf(earnings, "paid")), "check", "mint"),
+    return {card(t(QStringLiteral("Today")), money(toD(earnings, "today")), "calendar", ""),
+            card(t(QStringLiteral("To be paid")), money(toD(earnings, "owed")), "hourglass", "amber"),
+            card(t(QStringLiteral("Paid")), money(toD(earnings, "paid")), "check", "mint"),
             card(t(QStringLiteral("Jobs done")), text(earnings, "jobs"), "scooter", "")};
 }
 
@@ -135,7 +130,7 @@ QVariantList MoneyScreen::earningsRows() const {
         rows << QVariantMap{
             {QStringLiteral("title"), title},
             {QStringLiteral("sub"), at ? dm(*at) : QString()},
-            {QStringLiteral("amount"), money(amountOf(entry, "amount"))},
+            {QStringLiteral("amount"), money(toD(entry, "amount"))},
             {QStringLiteral("state"), paid ? t(QStringLiteral("Paid")) : t(QStringLiteral("To be paid"))},
             {QStringLiteral("paid"), paid}};
     }
@@ -156,15 +151,15 @@ QString MoneyScreen::depositState() const {
     const Json deposit = part("deposit");
     const QString status = text(deposit, "status");
     if (status == QLatin1String("paid")) {
-        const double held = amountOf(deposit, "held");
+        const double held = toD(deposit, "held");
         return t(QStringLiteral("Held by the store")) + QStringLiteral(": ") +
-               money(held > 0 ? held : amountOf(deposit, "amount"));
+               money(held > 0 ? held : toD(deposit, "amount"));
     }
     if (status == QLatin1String("waived"))
         return t(QStringLiteral("Not needed for you"));
     if (status == QLatin1String("refunded"))
         return t(QStringLiteral("Refunded"));
-    return t(QStringLiteral("Not paid yet")) + QStringLiteral(": ") + money(amountOf(deposit, "amount"));
+    return t(QStringLiteral("Not paid yet")) + QStringLiteral(": ") + money(toD(deposit, "amount"));
 }
 
 QString MoneyScreen::depositNote() const {

@@ -97,8 +97,7 @@ QVariantList OrderPage::items() const {
 }
 
 QString OrderPage::_qty(const Json &item) {
-    const Json *value = member(item, "qty");
-    double qty = value ? toD(*value) : 0.0;
+    double qty = toD(item, "qty");
     if (!std::isfinite(qty))
         qty = 0;
     if (qty == std::trunc(qty) && std::abs(qty) < 1e15)

@@ -75,10 +75,9 @@ QVariantList PendingScreen::steps() const {
     if (!m_app || rejected())
         return {};
     const Json deposit = depositOf(m_app->context().session);
-    const Json *amount = member(deposit, "amount");
     const QString depositStep = settled() ? t(QStringLiteral("Security deposit received"))
                                       : t(QStringLiteral("Pay the refundable security deposit")) +
-                                            QLatin1Char(' ') + money(amount ? toD(*amount) : 0.0);
+                                            QLatin1Char(' ') + money(toD(deposit, "amount"));
     return {step(t(QStringLiteral("Joined, with your ID and address proof")), true), step(depositStep, settled()),
             step(t(QStringLiteral("The store checks and approves you — then jobs open here")), false)};
 }
