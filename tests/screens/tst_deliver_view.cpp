@@ -7,6 +7,7 @@
 #include "screens/proof_sheets.h"
 #include "support/app_fixture.h"
 #include "support/await.h"
+#include "support/scene.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -27,18 +28,7 @@ class TestDeliverView : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     AppRuntime *m_run = nullptr;
 
-    // Walks the scene's items: sheets and dialogs live in the window's overlay, and rows made by
-    // a repeater have no object parent to search.
-    static QQuickItem *findIn(QQuickItem *under, const QString &name) {
-        for (QQuickItem *item : under->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem *found = findIn(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return testing::findItem(m_window->contentItem(), name); }
     // Waits until the element is on screen, past the popup's opening transition.
     QQuickItem *shown(const QString &name) const {
         QQuickItem *item = nullptr;
@@ -47,11 +37,7 @@ class TestDeliverView : public QObject {
         QTest::qWait(300); // the opening transition
         return item;
     }
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
     // Types into whatever has the focus, key by key.
     void type(const char *text) {
         for (const char *c = text; *c; ++c)

@@ -3,6 +3,7 @@
 // the session says, and "Accept" pressed twice.
 #include "main.h"
 #include "support/await.h"
+#include "support/scene.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
@@ -31,31 +32,13 @@ class TestHomeView : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     AppRuntime *m_run = nullptr;
 
-    // Searches the visual tree: list delegates have no QObject parent.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *find(const QString &name) const {
-        QQuickItem *found = findIn(m_run->rootItem, name);
+        QQuickItem *found = testing::findItem(m_run->rootItem, name);
         return found ? found : m_run->rootItem->findChild<QQuickItem *>(name);
     }
     QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
     QString textOf(const char *name) const { return find(name)->property("text").toString(); }
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        // Lay out and draw what just appeared before aiming at it.
-        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
-        m_window->update();
-        QVERIFY(frames.wait(2000));
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
 
     void start(const QString &queue = {}) {
         m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));

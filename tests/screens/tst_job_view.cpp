@@ -4,6 +4,7 @@
 #include "main.h"
 #include "screens/deliver_sheet.h"
 #include "support/await.h"
+#include "support/scene.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
@@ -37,29 +38,14 @@ class TestJobView : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     AppRuntime *m_run = nullptr;
 
-    // Searches the visual tree: list delegates and popups have no QObject parent.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
+    QQuickItem *find(const char *name) const {
+        return testing::findItem(m_window->contentItem(), QLatin1String(name));
     }
-    QQuickItem *find(const char *name) const { return findIn(m_window->contentItem(), QLatin1String(name)); }
     bool shown(const char *name) const {
         QQuickItem *item = find(name);
         return item && item->isVisible();
     }
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
-        m_window->update();
-        QVERIFY(frames.wait(2000));
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
 
     void start() {
         m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));

@@ -3,6 +3,7 @@
 #include "i18n/i18n.h"
 #include "main.h"
 #include "support/await.h"
+#include "support/scene.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
@@ -34,11 +35,7 @@ class TestLoginView : public QObject {
     }
     QString textOf(const char *name) const { return find(name)->property("text").toString(); }
 
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
     void type(const QString &text) {
         click(find("login-link"));
         QTRY_VERIFY(find("login-link")->hasActiveFocus());

@@ -5,6 +5,7 @@
 #include "i18n/i18n.h"
 #include "main.h"
 #include "support/await.h"
+#include "support/scene.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
@@ -54,11 +55,7 @@ class TestMeView : public QObject {
                 return item;
         return nullptr;
     }
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
     // The texts of every visible text item on the tab.
     QStringList shownTexts() const {
         QStringList texts;

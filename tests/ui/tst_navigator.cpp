@@ -2,6 +2,7 @@
 // back what they closed with, notices with an action report how they ended.
 #include "main.h"
 #include "support/await.h"
+#include "support/scene.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
 
@@ -46,11 +47,7 @@ class TestNavigator : public QObject {
         return *result;
     }
 
-    void click(QQuickItem *item) {
-        QVERIFY(item && item->isVisible());
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
-    }
+    void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
 
 private Q_SLOTS:
     void initTestCase() {

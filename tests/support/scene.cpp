@@ -1,0 +1,32 @@
+#include "scene.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace testing {
+
+QQuickItem *findItem(QQuickItem *under, const QString &name) {
+    if (!under)
+        return nullptr;
+    if (under->objectName() == name)
+        return under;
+    for (QQuickItem *child : under->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool click(QQuickWindow &window, QQuickItem *item) {
+    if (!item || !item->isVisible())
+        return false;
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    if (!frames.wait(2000))
+        return false;
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+    return true;
+}
+
+} // namespace testing

@@ -1,0 +1,18 @@
+// Finding and pressing the items of a scene in view tests.
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+namespace testing {
+
+// The first item named `name` under `under`, the item itself included, searched through the
+// visual tree: list delegates, popups in the overlay and repeated rows have no object parent.
+QQuickItem *findItem(QQuickItem *under, const QString &name);
+
+// Lets the window lay out and draw what just appeared, then clicks the item's centre. False
+// when the item is missing or hidden.
+[[nodiscard]] bool click(QQuickWindow &window, QQuickItem *item);
+
+} // namespace testing
