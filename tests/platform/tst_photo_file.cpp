@@ -5,6 +5,7 @@
 #include "support/await.h"
 #include "support/fake_platform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -127,6 +128,26 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(*taken).absolutePath(), QFileInfo(folders.temp()).absoluteFilePath());
             QCOMPARE(QImageReader(*taken).size(), QSize(1280, 960));
         }
+    }
+
+    // Photos left over from earlier days go; today's and other files stay.
+    void photosADayOldAreRemoved() {
+        const auto make = [&](const QString &name, int hoursOld) {
+            QFile file(folder() + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            QVERIFY(file.flush()); // else closing writes it, and marks the file new again
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * hoursOld),
+                                     QFileDevice::FileModificationTime));
+        };
+        make(QStringLiteral("door_old.jpg"), 30);
+        make(QStringLiteral("door_fresh.jpg"), 2);
+        make(QStringLiteral("pod_1-41.jpg"), 30);
+        QVERIFY(savePhoto(picture(64, 48), folder(), PhotoSize{}));
+        QVERIFY(!QFile::exists(folder() + QStringLiteral("/door_old.jpg")));
+        QVERIFY(QFile::exists(folder() + QStringLiteral("/door_fresh.jpg")));
+        QVERIFY(QFile::exists(folder() + QStringLiteral("/pod_1-41.jpg")));
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("door_*.jpg")}, QDir::Files).size(), 2);
     }
 
     void anEmptyImageGivesNoPhoto() { QVERIFY(!savePhoto(QImage(), folder(), PhotoSize{})); }

@@ -2,14 +2,35 @@
 
 #include "core/log.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryFile>
 
+namespace {
+
+const QString photoPattern = QStringLiteral("door_*.jpg");
+
+// A door photo has gone into the proof queue or to the service within moments of being taken;
+// the ones a day old are left over (a sheet dismissed, a photo taken again) and go.
+void removeOldPhotos(const QString &folder) {
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QFileInfoList photos = QDir(folder).entryInfoList({photoPattern}, QDir::Files);
+    for (const QFileInfo &photo : photos) {
+        if (photo.lastModified().toUTC() < dayAgo)
+            QFile::remove(photo.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 std::optional<QString> savePhoto(const QImage &image, const QString &folder, PhotoSize size) {
     if (image.isNull() || size.maxWidth <= 0)
         return std::nullopt;
+    removeOldPhotos(folder);
     const QImage scaled =
         image.width() > size.maxWidth ? image.scaledToWidth(size.maxWidth, Qt::SmoothTransformation) : image;
     // A name nobody else holds: the file is created exclusively, so nothing is overwritten.

@@ -24,7 +24,8 @@ public:
 
 // The scale-and-encode step shared by every source of photos: `image` at most `size.maxWidth`
 // pixels wide (aspect kept, never enlarged), written as a JPEG of `size.quality` under a new
-// name of its own in `folder`. None when the image is empty or cannot be written.
+// name of its own in `folder` ("door_…jpg"; such photos a day old are removed on the way). None
+// when the image is empty or cannot be written.
 std::optional<QString> savePhoto(const QImage &image, const QString &folder, PhotoSize size);
 // The same for an image file, turned upright as its camera recorded; none when it cannot be
 // read as an image.
