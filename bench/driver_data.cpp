@@ -5,6 +5,7 @@
 #include "data/jobs.h"
 #include "data/money.h"
 #include "data/pod_queue.h"
+#include "fake_platform.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/prefs.h"
@@ -15,44 +16,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-
-class MemoryPrefs final : public Prefs {
-public:
-    QHash<QString, QString> values;
-    std::optional<QString> getString(const QString &key) override {
-        const auto it = values.constFind(key);
-        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    }
-    std::optional<qint64> getInt(const QString &) override { return std::nullopt; }
-    void setString(const QString &key, const QString &value) override { values.insert(key, value); }
-    void setInt(const QString &, qint64) override {}
-    void remove(const QString &key) override { values.remove(key); }
-};
-
-class TempFolders final : public Folders {
-public:
-    QTemporaryDir root;
-    QString appSupport() override { return root.path(); }
-    QString temp() override { return root.path(); }
-    QString roamingAppData() override { return root.path(); }
-};
-
-class NoLocator final : public Locator {
-public:
-    bool serviceEnabled() override { return false; }
-    LocationPermission permission() override { return LocationPermission::DeniedForever; }
-    QCoro::Task<LocationPermission> requestPermission() override {
-        co_return LocationPermission::DeniedForever;
-    }
-    QCoro::Task<LocationFix> position(std::chrono::milliseconds) override { co_return LocationFix{}; }
-};
 
 // Runs an operation to its end on a local event loop (benchmarks only).
 template <typename T> T finish(QCoro::Task<T> task) {
@@ -102,7 +70,7 @@ void BM_SendProofWith50MBPhoto(benchmark::State &state) {
     const QByteArray port = service.readLine().trimmed().mid(5);
     const QString origin = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port);
 
-    TempFolders folders;
+    FakeFolders folders;
     const QString photo = folders.temp() + QStringLiteral("/camera.jpg");
     constexpr qint64 size = 50 * 1024 * 1024;
     {
@@ -114,7 +82,7 @@ void BM_SendProofWith50MBPhoto(benchmark::State &state) {
         for (qint64 written = 0; written < size; written += block.size())
             file.write(block);
     }
-    MemoryPrefs prefs;
+    FakePrefs prefs;
     SystemClock clock;
     QNetworkAccessManager http;
     Api api(http, origin);
@@ -191,9 +159,10 @@ Json boardReply(int from, int count) {
 
 // A store that knows a board of 2,000 takes in the next one, half of it new.
 void BM_ApplyReplyWith2000BoardJobs(benchmark::State &state) {
-    MemoryPrefs prefs;
+    FakePrefs prefs;
     SystemClock clock;
-    NoLocator locator;
+    FakeLocator locator;
+    locator.enabled = false; // pings take no fix
     const Json first = boardReply(1, 2000);
     const Json next = boardReply(1001, 2000);
     for (auto _ : state) {
