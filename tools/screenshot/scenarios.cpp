@@ -1,5 +1,10 @@
 #include "scenarios.h"
 
+#include "core/detach.h"
+#include "i18n/i18n.h"
+#include "main.h"
+#include "screens/deliver_sheet.h"
+#include "screens/fail_dialog.h"
 #include "support/fake_platform.h"
 
 #include <functional>
@@ -163,4 +168,22 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
     if (name == QLatin1String("money-rider"))
         return {{moneyPath, riderMoney}, {historyPath, history}};
     return {};
+}
+
+void openScenarioViews(const QString &name, AppRuntime &run) {
+    if (name == QLatin1String("deliver-sheet")) { // cash on delivery, part of a code typed
+        auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
+        sheet->setCode(QStringLiteral("4821"));
+        sheet->begin();
+        startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
+    }
+    if (name == QLatin1String("fail-dialog")) { // a reason chosen
+        auto *dialog = new FailDialog(&run);
+        dialog->setReason(QStringLiteral("Customer not answering the phone"));
+        startDetached(run.navigator.openDialog(QStringLiteral("FailDialog"), dialog), "screenshot dialog");
+    }
+    if (name == QLatin1String("new-job"))
+        startDetached(run.navigator.notifyWithAction(t(QStringLiteral("A new job is on the board.")),
+                                                     t(QStringLiteral("See"))),
+                      "screenshot notice");
 }

@@ -4,7 +4,11 @@
 
 #include <QStringList>
 
+class AppRuntime;
 struct FakePlatform;
 
 QStringList scenarioNames();
 bool seedScenario(const QString &name, FakePlatform &device);
+// What a scenario opens once the application has started: the proof sheets over what is shown
+// (with --view JobScreen --id 1042, over that page) as a delivery page opens them, or a notice.
+void openScenarioViews(const QString &name, AppRuntime &run);

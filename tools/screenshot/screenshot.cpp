@@ -8,15 +8,12 @@
 // shown is exactly what the device holds, unless the scenario gives answers of its own, which a
 // local scripted service then sends. --view pushes one view of the application module over the
 // screen (--id names the record of a job or return pickup page); --tab shows one of the home tabs on its own, in place of the screen.
-#include "i18n/i18n.h"
 #include "core/detach.h"
 #include "main.h"
 #include "scenarios.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/scripted_server.h"
-#include "screens/deliver_sheet.h"
-#include "screens/fail_dialog.h"
 #include "screens/history_screen.h"
 #include "screens/job_screen.h"
 #include "screens/pickup_screen.h"
@@ -112,26 +109,7 @@ int main(int argc, char **argv) {
         tab->setParentItem(screen);
     }
 
-    // The proof sheets, opened over what is shown as a delivery page opens them (with
-    // --view JobScreen --id 1042, over that page): a cash-on-delivery sheet with part of a code
-    // typed, and the fail dialog with a reason chosen.
-    const QString scenario = args.value(QStringLiteral("scenario"));
-    if (scenario == QLatin1String("deliver-sheet")) {
-        auto *sheet = new DeliverSheet(*run->root, 349.5, false, run);
-        sheet->setCode(QStringLiteral("4821"));
-        sheet->begin();
-        startDetached(run->navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
-    }
-    if (scenario == QLatin1String("fail-dialog")) {
-        auto *dialog = new FailDialog(run);
-        dialog->setReason(QStringLiteral("Customer not answering the phone"));
-        startDetached(run->navigator.openDialog(QStringLiteral("FailDialog"), dialog), "screenshot dialog");
-    }
-
-    if (scenario == QLatin1String("new-job"))
-        startDetached(run->navigator.notifyWithAction(t(QStringLiteral("A new job is on the board.")),
-                                                      t(QStringLiteral("See"))),
-                      "screenshot notice");
+    openScenarioViews(args.value(QStringLiteral("scenario")), *run);
 
     // Let background checks fail, transitions finish and the scene settle.
     QTest::qWait(1200);
