@@ -4,6 +4,7 @@
 #include "support/await.h"
 #include "support/scripted_server.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -191,6 +192,65 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));
     }
 
+    // A half-open connection: no bytes either way for the inactivity limit ends the request as
+    // not reached, for a request as for an upload whose reply never comes.
+    void aStalledRequestEndsAtTheInactivityLimit_data() {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("get") << false;
+        QTest::newRow("upload") << true;
+    }
+    void aStalledRequestEndsAtTheInactivityLimit() {
+        QFETCH(bool, upload);
+        QCOMPARE(m_api->inactivityLimit(), std::chrono::milliseconds(30000));
+        m_api->setInactivityLimit(std::chrono::milliseconds(300));
+        m_server->on(upload ? "POST" : "GET", QStringLiteral("/t"), ScriptedReply::stall());
+        QElapsedTimer took;
+        took.start();
+        if (upload)
+            QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->upload(QStringLiteral("/t"),
+                                                                         {{QStringLiteral("otp"), QStringLiteral("1")}}, {})));
+        else
+            QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));
+        QVERIFY2(took.elapsed() < 5000, "the request waited for ever");
+    }
+
+    // A redirect is the service's answer, never followed: a reply below 400 gives its record.
+    void aRedirectIsAnAnswerNotFollowed() {
+        m_server->on("GET", QStringLiteral("/from"),
+                     ScriptedReply::json(302, QByteArray(R"({"moved":true})"))
+                         .withHeader("Location", m_server->origin().toUtf8() + "/to"));
+        m_server->on("GET", QStringLiteral("/to"), ScriptedReply::json(200, QByteArray(R"({"target":true})")));
+        const Json reply = await(m_api->get(QStringLiteral("/from")));
+        QCOMPARE(reply.value("moved", false), true);
+        QCOMPARE(reply.contains("target"), false);
+        QCOMPARE(m_server->requests("GET", QStringLiteral("/to")).size(), 0);
+    }
+
+    // Where a record is expected, a success reply that is not one is no answer from the service
+    // (a Wi-Fi portal's page); elsewhere it is an empty record.
+    void aRecordIsExpectedOnlyWhereAsked_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("record"); // the reply is a JSON object
+        QTest::newRow("a portal's page") << 200 << QByteArray("<html>Wi-Fi sign-in</html>") << false;
+        QTest::newRow("a portal's redirect") << 302 << QByteArray("<html>Moved</html>") << false;
+        QTest::newRow("an empty body") << 200 << QByteArray() << false;
+        QTest::newRow("a JSON list") << 200 << QByteArray("[]") << false;
+        QTest::newRow("a record") << 200 << QByteArray(R"({"runs":[]})") << true;
+    }
+    void aRecordIsExpectedOnlyWhereAsked() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, record);
+        m_server->on("GET", QStringLiteral("/t"), ScriptedReply::text(status, body, "text/html"));
+        QVERIFY(await(m_api->get(QStringLiteral("/t"))).is_object()); // as it always was
+        if (record)
+            QVERIFY(await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)).contains("runs"));
+        else
+            QVERIFY_THROWS_EXCEPTION(TransportError,
+                                     await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)));
+    }
+
     void uploadSendsFieldsThenTheFileInOrder() {
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("door.jpg"));
@@ -238,7 +298,7 @@ private Q_SLOTS:
 
     void uploadOfAnUnreadableFileIsATransportFailure() {
         QVERIFY_THROWS_EXCEPTION(
-            TransportError,
+            UnreadableUploadFile,
             await(m_api->upload(QStringLiteral("/up"), {},
                                 {{QStringLiteral("photo"), UploadFile{QStringLiteral("door.jpg"), QStringLiteral("/nonexistent/door.jpg")}}})));
         QCOMPARE(m_server->count(), 0);

@@ -56,6 +56,11 @@ QUrl Api::_uri(const QString &path) const {
 
 QNetworkRequest Api::_request(const QString &path) const {
     QNetworkRequest request(_uri(path));
+    // A redirect is the service's answer like any other below 400, never a request elsewhere:
+    // followed, it would hand over the target's record, and an https to http hop would read as
+    // no connection.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(int(m_inactivityLimit.count()));
     // The common headers, made fresh for each request.
     request.setRawHeader("Accept", "application/json");
     if (m_token)
@@ -63,9 +68,9 @@ QNetworkRequest Api::_request(const QString &path) const {
     return request;
 }
 
-QCoro::Task<Json> Api::get(QString path) {
+QCoro::Task<Json> Api::get(QString path, Expect expect) {
     QNetworkReply *reply = m_client.get(_request(path));
-    co_return co_await _finish(reply);
+    co_return co_await _finish(reply, expect);
 }
 
 QCoro::Task<Json> Api::postJson(QString path, Json body) {
@@ -87,7 +92,7 @@ QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files, 
     for (const auto &[name, file] : files) {
         auto device = new QFile(file.path, form.get());
         if (!device->open(QIODevice::ReadOnly))
-            throw TransportError("cannot read the upload file: " + device->errorString().toStdString());
+            throw UnreadableUploadFile("cannot read the upload file: " + device->errorString().toStdString());
         QHttpPart part;
         part.setRawHeader("Content-Disposition",
                           "form-data; name=" + quoted(name) + "; filename=" + quoted(file.filename));
@@ -103,7 +108,7 @@ QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files, 
     co_return co_await _finish(reply);
 }
 
-QCoro::Task<Json> Api::_finish(QNetworkReply *reply) {
+QCoro::Task<Json> Api::_finish(QNetworkReply *reply, Expect expect) {
     // Replies are released with deleteLater(): the awaiter resumes inside finished().
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -121,7 +126,12 @@ QCoro::Task<Json> Api::_finish(QNetworkReply *reply) {
         qCInfo(lcApi) << "reply cut short from" << reply->url().path();
         throw TransportError("the reply was cut short");
     }
-    co_return _decode(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), body);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (expect == Expect::Record && status < 400 && !parseObject(body)) {
+        qCInfo(lcApi) << "a reply from" << reply->url().path() << "that is not the service's record";
+        throw TransportError("the reply is not a JSON record");
+    }
+    co_return _decode(status, body);
 }
 
 Json Api::_decode(int status, const QByteArray &body) {

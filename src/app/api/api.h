@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,14 @@ using RawHeaders = QList<std::pair<QByteArray, QByteArray>>; // name, value
 
 class Api {
 public:
+    // What a caller takes as the service's answer. `Record`: a success reply whose body is not a
+    // JSON object did not come from the service (a captive Wi-Fi portal answers every request
+    // with its own page and status 200) and is a TransportError, not an empty record.
+    enum class Expect { AnyBody, Record };
+
+    // No bytes either way for this long ends a request as not reached.
+    static constexpr std::chrono::milliseconds defaultInactivityLimit{30000};
+
     // `client` lives for the whole run; `base` is the service origin without a trailing slash.
     Api(QNetworkAccessManager &client, QString base);
 
@@ -41,19 +50,26 @@ public:
     // Full address of a service path; empty and absolute http(s) addresses are kept as they are.
     QString abs(const QString &path) const;
 
-    QCoro::Task<Json> get(QString path);
+    // A request that moves no bytes either way for this long ends as not reached, so a half-open
+    // connection never holds a caller (the proof queue's pass) for the rest of the run.
+    std::chrono::milliseconds inactivityLimit() const { return m_inactivityLimit; }
+    void setInactivityLimit(std::chrono::milliseconds limit) { m_inactivityLimit = limit; }
+
+    QCoro::Task<Json> get(QString path, Expect expect = Expect::AnyBody);
     QCoro::Task<Json> postJson(QString path, Json body);
     // Multipart form POST; each file is streamed from disk, never read whole. `headers` are sent
-    // besides the common ones (an Idempotency-Key, for one).
+    // besides the common ones (an Idempotency-Key, for one). A file that cannot be opened is an
+    // UnreadableUploadFile.
     QCoro::Task<Json> upload(QString path, FormFields fields, FormFiles files, RawHeaders headers = {});
 
 private:
     QUrl _uri(const QString &path) const;
     QNetworkRequest _request(const QString &path) const;
-    static QCoro::Task<Json> _finish(QNetworkReply *reply);
+    static QCoro::Task<Json> _finish(QNetworkReply *reply, Expect expect = Expect::AnyBody);
     static Json _decode(int status, const QByteArray &body);
 
     QNetworkAccessManager &m_client;
     QString m_base;
     std::optional<QString> m_token;
+    std::chrono::milliseconds m_inactivityLimit = defaultInactivityLimit;
 };

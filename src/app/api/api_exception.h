@@ -19,8 +19,16 @@ public:
 };
 
 // No answer from the service: no network, name lookup, refused or dropped connection, TLS,
-// a time limit, or an upload file that cannot be read.
+// no bytes either way for the inactivity limit, a success reply that is not the service's own
+// (a Wi-Fi portal's page where a record was expected), or an upload file that cannot be read.
 class TransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The one transport failure that is about the request itself, not the connection: a file of an
+// upload exists but cannot be read. Other requests may still get through.
+class UnreadableUploadFile : public TransportError {
+public:
+    using TransportError::TransportError;
 };
