@@ -9,12 +9,15 @@
 #include "theme/hud_style.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
+
+#include <cstdio>
 
 namespace {
 
@@ -48,10 +51,16 @@ QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *win
                          [item, window] { item->setWidth(window->contentItem()->width()); });
         QObject::connect(window->contentItem(), &QQuickItem::heightChanged, item,
                          [item, window] { item->setHeight(window->contentItem()->height()); });
-        window->setTitle(app.title());
-        QObject::connect(&app, &DeliveryApp::titleChanged, window, [window, &app] { window->setTitle(app.title()); });
     }
     return item;
+}
+
+// The title the toolkit reports for the application follows the language; the window's caption
+// stays the one the host gave it.
+void followTitle(DeliveryApp &app) {
+    QGuiApplication::setApplicationDisplayName(app.title());
+    QObject::connect(&app, &DeliveryApp::titleChanged, &app,
+                     [&app] { QGuiApplication::setApplicationDisplayName(app.title()); });
 }
 
 } // namespace
@@ -61,7 +70,7 @@ QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
 AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
     : QObject(parent), platform(std::move(p)), api(http, origin),
       session(api, *platform.prefs, *platform.secrets), jobs(*platform.prefs, *platform.clock, *platform.locator),
-      queue(*platform.prefs, *platform.clock, *platform.folders) {}
+      queue(*platform.prefs, *platform.clock, *platform.folders), guard(session, jobs, queue) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
@@ -107,5 +116,14 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     run->root = std::make_unique<DeliveryApp>(run->context());
     QObject::connect(&appLang(), &AppLang::changed, &engine, [&engine] { engine.retranslate(); });
     run->rootItem = makeRootView(engine, *run->root, window);
+    followTitle(*run->root);
     co_return run;
+}
+
+void endFailedStartup(const std::exception &failure) {
+    std::fprintf(stderr, "Start-up failed: %s\n", failure.what());
+    // Start-up may fail before the host has entered its event loop, where exit() alone does
+    // nothing; queued, the exit reaches the loop however early the failure came.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }

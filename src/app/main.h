@@ -4,6 +4,7 @@
 
 #include "api/api.h"
 #include "data/jobs.h"
+#include "data/partner_guard.h"
 #include "data/pod_queue.h"
 #include "data/session.h"
 #include "delivery_app.h"
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 
+#include <exception>
 #include <memory>
 
 class QQmlEngine;
@@ -34,6 +36,7 @@ public:
     Session session;
     Jobs jobs;
     PodQueue queue;
+    PartnerGuard guard; // the stores' periodic work ends with the partner's sign-in
     VelkSignals velk;
     Navigator navigator;
     std::unique_ptr<DeliveryApp> root;
@@ -47,6 +50,9 @@ public:
 // Throws when the root view cannot be made.
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
                                    QString origin);
+
+// Says why start-up failed and ends the run with 1, also before the event loop has begun.
+void endFailedStartup(const std::exception &failure);
 
 // The service origin this build talks to.
 QString builtInOrigin();

@@ -120,8 +120,8 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QStringLiteral("{\"runs\":[");
         QTest::newRow("a list") << QStringLiteral("[{\"id\":1}]");
         QTest::newRow("a list holding a non-record") << QStringLiteral(R"({"runs":[{"id":1},5]})");
-        QTest::newRow("a board id that is text")
-            << QStringLiteral(R"({"runs":[{"id":1}],"board":[{"id":"7"}]})");
+        QTest::newRow("a board id that is no number")
+            << QStringLiteral(R"({"runs":[{"id":1}],"board":[{"id":"seven"}]})");
         QTest::newRow("a list that is a record") << QStringLiteral(R"({"codes":{"id":1}})");
     }
     void aBrokenSavedRecordLeavesTheStoreEmpty() {
@@ -243,8 +243,12 @@ private Q_SLOTS:
         QTest::newRow("no network") << QByteArray() << true;
         QTest::newRow("a list holding a non-record")
             << QByteArray(R"({"runs":[{"id":8}],"board":[{"id":3},"x"]})") << false;
-        QTest::newRow("a board id that is text")
-            << QByteArray(R"({"runs":[{"id":8}],"board":[{"id":"3"}]})") << false;
+        QTest::newRow("a board id that is no number")
+            << QByteArray(R"({"runs":[{"id":8}],"board":[{"id":"3a"}]})") << false;
+        // A captive Wi-Fi portal answers every request with its own page and status 200.
+        QTest::newRow("a portal's page") << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << false;
+        QTest::newRow("a JSON list") << QByteArray(R"([{"runs":[]}])") << false;
+        QTest::newRow("an empty body") << QByteArray() << false;
         QTest::newRow("a board id missing") << QByteArray(R"({"board":[{"no":3}]})") << false;
         QTest::newRow("a list that is a number") << QByteArray(R"({"pickups":4})") << false;
     }
@@ -295,13 +299,14 @@ private Q_SLOTS:
         QTest::newRow("codes are not searched") << qint64(5) << QString();
         QTest::newRow("pickups are not searched") << qint64(6) << QString();
         QTest::newRow("the first list wins") << qint64(7) << QStringLiteral("first");
+        QTest::newRow("an id sent as text") << qint64(8) << QStringLiteral("text");
         QTest::newRow("unknown") << qint64(99) << QString();
     }
     void byIdSearchesRunsWaitingAndBoard() {
         QFETCH(qint64, id);
         QFETCH(QString, found);
         refreshWith(
-            R"({"runs":[{"id":1,"order_no":"run"},{"id":4.0,"order_no":"real"},{"id":7,"order_no":"first"}],)"
+            R"({"runs":[{"id":1,"order_no":"run"},{"id":4.0,"order_no":"real"},{"id":7,"order_no":"first"},{"id":"8","order_no":"text"}],)"
             R"("waiting":[{"id":2,"order_no":"waiting"},{"id":"x"}],"board":[{"id":3,"order_no":"board"},{"id":7,"order_no":"second"}],)"
             R"("codes":[{"id":5}],"pickups":[{"id":6}]})");
         const auto record = m_jobs->byId(id);
@@ -348,6 +353,22 @@ private Q_SLOTS:
         m_device->clock->advance(120s);
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 1);
+    }
+
+    // The timers work for the partner they were started for: under another sign-in a tick neither
+    // fetches another partner's lists into this scope nor pings.
+    void theTimersDoNothingUnderAnotherPartnersSignIn() {
+        m_api->setToken(QStringLiteral("asha"));
+        refreshWith(R"({"runs":[{"id":1}]})");
+        m_server->on("GET", kJobs, ScriptedReply::json(200, QByteArray(R"({"runs":[{"id":2}]})")));
+        m_server->on("POST", kLocation, ScriptedReply::json(200, QByteArray("{}")));
+        m_server->clearRequests();
+        m_jobs->start(*m_api);
+        m_api->setToken(QStringLiteral("ravi"));
+        m_device->clock->advance(60s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(idsOf(m_jobs->runs()), QList<qint64>{1});
     }
 
     void theTimerIgnoresRefusals() {

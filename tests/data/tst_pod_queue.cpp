@@ -443,6 +443,74 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), QByteArray("keep me"));
     }
 
+    // A half-open connection ends at the inactivity limit; the next tick sends the proof.
+    void aStalledUploadEndsThePassAndTheNextTickSends() {
+        m_api->setInactivityLimit(300ms);
+        m_server->on("POST", deliverPath(4), ScriptedReply::stall());
+        addProof(4);
+        m_queue->startAuto(*m_api, {});
+        m_device->clock->advance(20s);
+        QVERIFY(m_server->waitForRequests(1));
+        QTRY_VERIFY(!m_queue->busy());
+        QCOMPARE(m_queue->waiting(), 1);
+
+        m_server->on("POST", deliverPath(4), ScriptedReply::json(200, QByteArray("{}")));
+        m_device->clock->advance(20s);
+        QTRY_VERIFY(m_queue->items().isEmpty());
+    }
+
+    // A photo that is there but cannot be read keeps its proof waiting; the proofs behind it go.
+    void anUnreadablePhotoKeepsItsProofAndThePassGoesOn() {
+        const QString unreadable = m_device->folders->temp() + QStringLiteral("/pod_9-1.jpg");
+        QVERIFY(QDir().mkpath(unreadable)); // a folder by that name: it exists, it cannot be read
+        const std::string path = toStd(unreadable);
+        Json list = Json::array();
+        list.push_back({{"uid", "9-1"}, {"oid", 1}, {"otp", "111"}, {"photo", path}, {"error", nullptr}});
+        list.push_back({{"uid", "9-3"}, {"oid", 3}, {"otp", "333"}, {"photo", nullptr}, {"error", nullptr}});
+        store(QByteArray::fromStdString(list.dump()));
+        m_server->on("POST", deliverPath(1), ScriptedReply::json(200, QByteArray("{}")));
+        m_server->on("POST", deliverPath(3), ScriptedReply::json(200, QByteArray("{}")));
+        QCOMPARE(await(m_queue->sendAll(*m_api)), QList<qint64>{3});
+        QCOMPARE(m_server->requests("POST", deliverPath(1)).size(), 0);
+        QCOMPARE(oids(), QList<qint64>{1});
+        QVERIFY(entry(1)["error"].is_null()); // still waiting, not refused
+    }
+
+    // A pass never carries one partner's proofs under another partner's sign-in or into another
+    // partner's queue: what was under way when the partner changed is the last upload of it.
+    void aPassEndsWhenThePartnerChanges_data() {
+        QTest::addColumn<bool>("anotherToken"); // else another partner's queue is loaded
+        QTest::newRow("another partner signs in") << true;
+        QTest::newRow("another partner's queue is loaded") << false;
+    }
+    void aPassEndsWhenThePartnerChanges() {
+        QFETCH(bool, anotherToken);
+        storeABC();
+        m_server->on("POST", deliverPath(1), ScriptedReply::json(200, QByteArray("{}")).after(200));
+        m_server->on("POST", deliverPath(3), ScriptedReply::json(200, QByteArray("{}")));
+        auto pass = m_queue->sendAll(*m_api);
+        QVERIFY(m_server->waitForRequests(1));
+        if (anotherToken)
+            m_api->setToken(QStringLiteral("another partner's"));
+        else
+            await(m_queue->load(QStringLiteral("18@shop")));
+        await(std::move(pass));
+        QTest::qWait(50);
+        QCOMPARE(m_server->requests("POST", deliverPath(3)).size(), 0);
+        QVERIFY(!m_queue->busy());
+    }
+
+    void theTimerSendsNothingUnderAnotherPartnersSignIn() {
+        m_server->on("POST", deliverPath(5), ScriptedReply::json(200, QByteArray("{}")));
+        addProof(5);
+        m_queue->startAuto(*m_api, {});
+        m_api->setToken(QStringLiteral("another partner's"));
+        m_device->clock->advance(20s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(m_queue->waiting(), 1);
+    }
+
     void withAFailingStoreTheQueueLivesInMemory() {
         m_device->prefs->failing = true;
         addProof(1, taken("p"));

@@ -242,11 +242,19 @@ private Q_SLOTS:
         QVERIFY(m_api->token());
     }
 
-    // A check that was asked for one partner never lands on the next one.
+    // A check that was asked for one partner never lands on the next one: neither the old
+    // partner's record nor a refusal of the old partner's token (which would sign out the next).
+    void aLateCheckAfterSignOutAndSignInIsDropped_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("the old record") << 200 << QByteArray(R"({"me":{"id":17,"business":"shop","name":"Old"}})");
+        QTest::newRow("the old token refused") << 401 << QByteArray(R"({"error":"Sign in again"})");
+    }
     void aLateCheckAfterSignOutAndSignInIsDropped() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
         storeSignedIn();
-        m_server->once("GET", QStringLiteral("/api/v1/delivery/me"),
-                       ScriptedReply::json(200, QByteArray(R"({"me":{"id":17,"business":"shop","name":"Old"}})")).after(300));
+        m_server->once("GET", QStringLiteral("/api/v1/delivery/me"), ScriptedReply::json(status, body).after(300));
         await(m_session->init());
         await(m_session->signOut());
         m_server->on("POST", QStringLiteral("/api/v1/delivery/signin"),
@@ -255,6 +263,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(m_session->name(), QStringLiteral("Ravi"));
         QCOMPARE(m_session->scope(), QStringLiteral("18@shop"));
+        QCOMPARE(m_api->token(), std::optional<QString>(QStringLiteral("tok-2")));
     }
 
     void setOnlineKeepsEveryOtherMember() {

@@ -28,8 +28,8 @@ namespace {
 
 const LocationFix door = LocationFix::at(12.9352, 77.6245, 9);
 
-qint64 idOf(const Json &record) {
-    return asInteger(member(record, "id")).value_or(0);
+qint64 idIn(const Json &record) {
+    return idOf(record).value_or(0);
 }
 
 // The first record in `list` with this member text; an empty object when there is none.
@@ -67,21 +67,21 @@ class TestE2eRoad : public QObject {
     QString deliveryCode(qint64 id) {
         const Json state = m_standin->state();
         for (const Json &run : state["runs"])
-            if (idOf(run) == id)
+            if (idIn(run) == id)
                 return text(run, "otp");
         return {};
     }
     QString pickupCode(qint64 id) {
         const Json state = m_standin->state();
         for (const Json &pickup : state["pickups"])
-            if (idOf(pickup) == id)
+            if (idIn(pickup) == id)
                 return text(pickup, "otp");
         return {};
     }
     bool delivered(qint64 id) {
         const Json state = m_standin->state();
         for (const Json &job : state["delivered"])
-            if (idOf(job) == id)
+            if (idIn(job) == id)
                 return true;
         return false;
     }
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(m_run->session.online());
         QCOMPARE(m_jobsTab->rows()->find(QStringLiteral("head-board"))->fields.value(QStringLiteral("text")),
                  QVariant(QStringLiteral("Open jobs near you (3)")));
-        const qint64 id = idOf(findBy(m_run->jobs.board(), "order_no", QStringLiteral("KV-10421")));
+        const qint64 id = idIn(findBy(m_run->jobs.board(), "order_no", QStringLiteral("KV-10421")));
         QVERIFY(id > 0);
 
         await(m_jobsTab->_accept(id));
@@ -217,7 +217,7 @@ private Q_SLOTS:
     }
 
     void withoutSignalTheProofWaitsOnThePhoneAndGoesByItself() {
-        const qint64 id = idOf(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10402")));
+        const qint64 id = idIn(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10402")));
         QVERIFY(id > 0);
         const QString otp = deliveryCode(id); // sent to the customer before the partner set out
         QCOMPARE(otp.size(), 6);
@@ -257,7 +257,7 @@ private Q_SLOTS:
     }
 
     void aProofSavedWithoutSignalIsSentAfterARestart() {
-        const qint64 id = idOf(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10402")));
+        const qint64 id = idIn(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10402")));
         QVERIFY(id > 0);
         setSignal(false);
         QPointer<JobScreen> page = openPage<JobScreen>(QStringLiteral("JobScreen"), id);
@@ -293,7 +293,7 @@ private Q_SLOTS:
     }
 
     void aWrongCodeIsNotDeliveredAndThePartnerTriesAgain() {
-        const qint64 id = idOf(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10401")));
+        const qint64 id = idIn(findBy(m_run->jobs.runs(), "order_no", QStringLiteral("KV-10401")));
         QVERIFY(id > 0);
         QPointer<JobScreen> page = openPage<JobScreen>(QStringLiteral("JobScreen"), id);
         QVERIFY(page);
@@ -338,7 +338,7 @@ private Q_SLOTS:
 
     void aReturnPickupIsCollected() {
         QCOMPARE(m_run->jobs.pickups().size(), 1);
-        const qint64 id = idOf(m_run->jobs.pickups().front());
+        const qint64 id = idIn(m_run->jobs.pickups().front());
         QVERIFY(hasRow(QStringLiteral("pickup-") + QString::number(id)));
         QPointer<PickupScreen> page = openPage<PickupScreen>(QStringLiteral("PickupScreen"), id);
         QVERIFY(page);

@@ -77,3 +77,23 @@ inline std::optional<qint64> asInteger(const Json *value) {
     }
     return std::nullopt;
 }
+
+// The `id` of a job, pickup or code record, the one way every store and screen reads it: a JSON
+// number taken as an integer, or a text that holds a whole decimal number (some replies quote
+// their ids). Nothing for a record without a usable id.
+inline std::optional<qint64> idOf(const Json &record) {
+    const Json *value = member(record, "id");
+    if (value && value->is_string()) {
+        bool ok = false;
+        const qint64 id = fromStd(value->get_ref<const std::string &>()).trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(id) : std::nullopt;
+    }
+    return asInteger(value);
+}
+
+// A stable key for a record's row in a list: the prefix and the record's id, or its place in the
+// list when it has no usable id, so two records without one never share a key.
+inline QString rowKey(const QString &prefix, const Json &record, qsizetype place) {
+    const std::optional<qint64> id = idOf(record);
+    return prefix + (id ? QString::number(*id) : QStringLiteral("at-") + QString::number(place));
+}

@@ -98,7 +98,7 @@ void Jobs::_apply(Json reply, bool cached) {
     QList<qint64> ids;
     ids.reserve(lists[2].size());
     for (const Json &job : lists[2]) {
-        const auto id = asInteger(member(job, "id"));
+        const auto id = idOf(job);
         if (!id)
             throw std::invalid_argument("a board job without a numeric id");
         ids.append(*id);
@@ -131,7 +131,8 @@ QCoro::Task<> Jobs::refresh(Api &api) {
     const QString askedFor = m_scope;
     std::optional<Json> reply;
     try {
-        reply = co_await api.get(kJobsPath);
+        // A page from a Wi-Fi portal instead of the lists is no answer: the saved lists stay.
+        reply = co_await api.get(kJobsPath, Api::Expect::Record);
     } catch (const ApiException &) {
         throw; // the caller decides; nothing here changes
     } catch (const std::exception &e) {
@@ -162,7 +163,7 @@ QCoro::Task<> Jobs::refresh(Api &api) {
 std::optional<Json> Jobs::byId(qint64 id) const {
     for (const QList<Json> *list : {&m_runs, &m_waiting, &m_board}) {
         for (const Json &record : *list) {
-            if (asInteger(member(record, "id")) == id)
+            if (idOf(record) == id)
                 return record;
         }
     }
@@ -179,10 +180,17 @@ QCoro::Task<> Jobs::_refreshQuietly(Api &api) {
 
 void Jobs::start(Api &api) {
     stop();
-    m_pollTimer =
-        m_clock.repeat(kRefreshEvery, [this, &api] { startDetached(_refreshQuietly(api), "jobs refresh"); });
-    m_pingTimer =
-        m_clock.repeat(kPingEvery, [this, &api] { startDetached(sendLocation(api), "location ping"); });
+    // The timers work for the partner signed in now: a tick under another sign-in does nothing
+    // (the session's guard stops them; this covers the moment in between).
+    m_startedWith = api.token();
+    m_pollTimer = m_clock.repeat(kRefreshEvery, [this, &api] {
+        if (api.token() == m_startedWith)
+            startDetached(_refreshQuietly(api), "jobs refresh");
+    });
+    m_pingTimer = m_clock.repeat(kPingEvery, [this, &api] {
+        if (api.token() == m_startedWith)
+            startDetached(sendLocation(api), "location ping");
+    });
 }
 
 void Jobs::stop() {

@@ -93,6 +93,7 @@ private:
     int m_newJobs = 0;
     QSet<qint64> m_seen;
     bool m_first = true;
+    std::optional<QString> m_startedWith; // the token the timers were started under
     std::unique_ptr<RepeatingTimer> m_pollTimer;
     std::unique_ptr<RepeatingTimer> m_pingTimer;
 };

@@ -185,6 +185,7 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
     m_busy = true;
     const QPointer<PodQueue> self(this);
     const QString scope = m_scope;
+    const std::optional<QString> token = api.token();
     QList<qint64> sent;
     std::exception_ptr unexpected;
     try {
@@ -212,7 +213,12 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
             RawHeaders headers{{QByteArrayLiteral("Idempotency-Key"), uid.toUtf8()}};
             const QString path = QStringLiteral("/api/v1/delivery/jobs/%1/deliver").arg(*oid);
 
-            enum class Outcome { Sent, Refused, Stop } outcome = Outcome::Stop;
+            // Another partner signed in since the pass began: their token never carries this
+            // partner's proofs.
+            if (api.token() != token)
+                break;
+
+            enum class Outcome { Sent, Refused, Kept, Stop } outcome = Outcome::Stop;
             QString message;
             std::optional<QString> code;
             try {
@@ -224,6 +230,10 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
                     message = e.message;
                     code = e.code;
                 }
+            } catch (const UnreadableUploadFile &e) {
+                // This proof's photo cannot be read now; it waits, and the proofs behind it go on.
+                qCInfo(lcData) << "proof kept, its photo is unreadable:" << e.what();
+                outcome = Outcome::Kept;
             } catch (const std::exception &e) {
                 qCInfo(lcData) << "proof not sent:" << e.what();
             }
@@ -232,6 +242,8 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
             // A token refused, no answer, or another partner's queue loaded meanwhile: the rest waits.
             if (outcome == Outcome::Stop || m_scope != scope)
                 break;
+            if (outcome == Outcome::Kept)
+                continue;
             if (outcome == Outcome::Sent) {
                 QString photo;
                 bool first = true;
@@ -278,8 +290,10 @@ QCoro::Task<> PodQueue::_autoPass(Api &api, OnSent onSent) {
 
 void PodQueue::startAuto(Api &api, OnSent onSent) {
     stopAuto();
-    m_timer = m_clock.repeat(kSendEvery, [this, &api, onSent] {
-        if (waiting() > 0)
+    // Sends for the partner signed in now; under another sign-in a tick does nothing.
+    const std::optional<QString> token = api.token();
+    m_timer = m_clock.repeat(kSendEvery, [this, &api, onSent, token] {
+        if (waiting() > 0 && api.token() == token)
             startDetached(_autoPass(api, onSent), "proof sending");
     });
 }
