@@ -99,34 +99,40 @@ private Q_SLOTS:
 
     void aTabAskedByALinkIsSelectedOnce_data() {
         QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("from"); // the tab shown when the link asks
         QTest::addColumn<int>("tab");
-        QTest::newRow("jobs") << QStringLiteral("jobs") << 0;
-        QTest::newRow("money") << QStringLiteral("money") << 1;
-        QTest::newRow("me") << QStringLiteral("me") << 2;
-        QTest::newRow("unknown") << QStringLiteral("orders") << 0;
+        QTest::newRow("jobs") << QStringLiteral("jobs") << 2 << 0;
+        QTest::newRow("money") << QStringLiteral("money") << 0 << 1;
+        QTest::newRow("me") << QStringLiteral("me") << 1 << 2;
+        QTest::newRow("unknown: nothing changes") << QStringLiteral("orders") << 1 << 1;
     }
     void aTabAskedByALinkIsSelectedOnce() {
         QFETCH(QString, asked);
+        QFETCH(int, from);
         QFETCH(int, tab);
         startApp();
         // Asked before the shell exists (the partner was on another screen): honoured at start.
         m_run->velk.velkOpenTab.set(asked);
         HomeShell shell(*m_run->root);
         QCOMPARE(shell.tab(), 0);
+        shell.setTab(from);
         await(shell._start());
         QCOMPARE(shell.tab(), tab);
         QVERIFY(!m_run->velk.velkOpenTab.isSet());
         // Asked while the shell is shown: selected at once, and used once.
-        shell.setTab(0);
+        shell.setTab(from);
         m_run->velk.velkOpenTab.set(asked);
         QCOMPARE(shell.tab(), tab);
         QVERIFY(!m_run->velk.velkOpenTab.isSet());
     }
 
-    void newJobsGiveOneNoticeWithASoundAndSeeSelectsJobs() {
+    // One notice with a sound announces new board jobs; while it is shown, more new jobs raise
+    // its count (it never drops to the newest ones alone); once dismissed, the count starts over.
+    void newJobsGiveOneNoticeThatCountsTheJobsNotSeen() {
         startApp();
         HomeShell shell(*m_run->root);
         QSignalSpy notices(&m_run->navigator, &Navigator::noticeRequested);
+        QSignalSpy retexts(&m_run->navigator, &Navigator::noticeTextChanged);
         m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1")));
         await(shell._start()); // the first fresh board is learnt, not announced
         QCOMPARE(notices.size(), 0);
@@ -135,22 +141,75 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0][1].toString(), QStringLiteral("2 new jobs are on the board."));
         QCOMPARE(notices[0][2].toString(), QStringLiteral("See"));
-        QVERIFY(notices[0][0].toInt() != 0); // stays until dismissed
+        const int request = notices[0][0].toInt();
+        QVERIFY(request != 0); // stays until dismissed
         QCOMPARE(m_run->jobs.newJobs(), 0);
         QCOMPARE(m_device->feedback->heavyImpacts, 1);
         QCOMPARE(m_device->feedback->alertSounds, 1);
 
         m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1,2,3,4")));
         await(shell._refresh());
-        QCOMPARE(notices.size(), 2);
-        QCOMPARE(notices[1][1].toString(), QStringLiteral("A new job is on the board."));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(retexts.size(), 1);
+        QCOMPARE(retexts[0][0].toInt(), request);
+        QCOMPARE(retexts[0][1].toString(), QStringLiteral("3 new jobs are on the board."));
+        QCOMPARE(m_device->feedback->alertSounds, 2);
 
         shell.setTab(2);
-        m_run->navigator.closed(notices[0][0].toInt(), false); // dismissed
+        m_run->navigator.closed(request, false); // dismissed
         QTest::qWait(20);
         QCOMPARE(shell.tab(), 2);
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1,2,3,4,5")));
+        await(shell._refresh());
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices[1][1].toString(), QStringLiteral("A new job is on the board."));
         m_run->navigator.closed(notices[1][0].toInt(), true); // "See"
         QTRY_COMPARE(shell.tab(), 0);
+    }
+
+    // Whatever way the partner leaves, the periodic work of their scope stops with the sign-in:
+    // the next partner (waiting for approval, so no shell of theirs starts) never has the old
+    // partner's proofs sent under their token, nor their own lists saved under the old key.
+    void leavingStopsThePeriodicWorkOfTheOldPartner_data() {
+        QTest::addColumn<bool>("refusedToken"); // else a sign-out, as the pending screen does
+        QTest::newRow("signed out") << false;
+        QTest::newRow("token refused by the service") << true;
+    }
+    void leavingStopsThePeriodicWorkOfTheOldPartner() {
+        QFETCH(bool, refusedToken);
+        startApp({entry(5, false)});
+        HomeShell shell(*m_run->root);
+        QVERIFY(m_server->refuseConnections(true));
+        await(shell._start()); // no signal: the proof waits
+        QVERIFY(m_server->refuseConnections(false));
+        QVERIFY(m_run->jobs.running());
+        QVERIFY(m_run->queue.autoRunning());
+
+        if (refusedToken) {
+            m_server->on("GET", jobsPath, ScriptedReply::json(401, QByteArray("{}")));
+            m_server->on("GET", mePath, ScriptedReply::json(401, QByteArray("{}")));
+            await(shell._refresh());
+        } else {
+            await(m_run->session.signOut());
+        }
+        QCOMPARE(m_run->root->screen(), DeliveryApp::Screen::Login);
+        QVERIFY(!m_run->jobs.running());
+        QVERIFY(!m_run->queue.autoRunning());
+
+        m_server->on("POST", QStringLiteral("/api/v1/delivery/signin"),
+                     ScriptedReply::json(200, jsonText("{'token':'ravi','me':{'id':18,'business':'shop','active':false}}")));
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, board("9")));
+        m_server->on("POST", deliverPath(5), ScriptedReply::json(403, QByteArray("{\"error\":\"Not your order\"}")));
+        QCOMPARE(await(m_run->session.signIn(QStringLiteral("ravi's link"))), std::nullopt);
+        QCOMPARE(m_run->root->screen(), DeliveryApp::Screen::Pending);
+        const QString asha = m_device->prefs->values.value(QStringLiteral("delivery.jobs.17@shop")).toString();
+        m_server->clearRequests();
+        m_device->clock->advance(std::chrono::seconds(60));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requests("POST", deliverPath(5)).size(), 0);
+        QCOMPARE(m_server->requests("GET", jobsPath).size(), 0);
+        QCOMPARE(m_device->prefs->values.value(QStringLiteral("delivery.jobs.17@shop")).toString(), asha);
+        QCOMPARE(m_run->queue.waiting(), 1); // Asha's proof waits for Asha
     }
 
     void theQueueButtonShowsTheQueue_data() {

@@ -94,6 +94,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests("POST", QStringLiteral("/api/v1/delivery/jobs/7/deliver")).size(), 0);
     }
 
+    // The new-job notice stays: a short notice shows beside it, more new jobs raise its count,
+    // and "See" selects the Jobs tab.
     void aNewJobNoticeStaysAndSeeSelectsJobs() {
         start();
         click(find("tab-me"));
@@ -102,18 +104,29 @@ private Q_SLOTS:
         m_server->on("GET", jobsPath,
                      ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002}]}")));
         await(m_run->jobs.refresh(m_run->api));
-        QTRY_VERIFY(find("notice")->isVisible());
-        QCOMPARE(textOf("notice-text"), QStringLiteral("A new job is on the board."));
+        QTRY_VERIFY(find("notice-sticky")->isVisible());
+        QCOMPARE(textOf("notice-sticky-text"), QStringLiteral("A new job is on the board."));
         QVERIFY(find("notice-close")->isVisible()); // stays until dismissed
         QCOMPARE(m_device->feedback->alertSounds, 1);
-        // A notice that stays never hides the tabs.
-        const QQuickItem *notice = find("notice");
+
+        m_run->navigator.notify(QStringLiteral("Sent: 1"));
+        QTRY_VERIFY(find("notice")->isVisible());
+        QCOMPARE(textOf("notice-text"), QStringLiteral("Sent: 1"));
+        QVERIFY(find("notice-sticky")->isVisible()); // still there, below the short one
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002},"
+                                                         "{\"id\":2003},{\"id\":2004}]}")));
+        await(m_run->jobs.refresh(m_run->api));
+        QTRY_COMPARE(textOf("notice-sticky-text"), QStringLiteral("3 new jobs are on the board."));
+
+        // Notices never hide the tabs.
+        const QQuickItem *notice = find("notice-sticky");
         const qreal noticeBottom = notice->mapToScene(QPointF(0, notice->height())).y();
         QVERIFY(noticeBottom <= find("tab-me")->mapToScene(QPointF(0, 0)).y());
         click(find("notice-action"));
         QTRY_VERIFY(find("jobs-screen")->isVisible());
         QVERIFY(!find("me-tab")->isVisible());
-        QVERIFY(!find("notice")->isVisible());
+        QVERIFY(!find("notice-sticky")->isVisible());
     }
 
     // The switch shows what the session says: a refused switch goes back, an accepted one stays.

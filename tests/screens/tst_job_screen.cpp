@@ -362,6 +362,44 @@ private Q_SLOTS:
         QVERIFY(!screen->busy());
     }
 
+    // While a delivery is being handed over the page's actions are inert: no second sheet, no
+    // failure report, no code sent; they come back when it has ended.
+    void whileADeliveryIsSentThePagesActionsAreInert() {
+        start();
+        m_server->on("POST", deliverPath, ScriptedReply::json(200, QByteArray("{}")).after(400));
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, jsonText("{'runs':[]}")));
+        auto screen = open();
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        auto task = screen->_deliver();
+        m_run->navigator.closed(opened.first().at(0).toInt(), proofResult());
+        QTRY_VERIFY(screen->busy());
+        screen->deliver();
+        screen->fail();
+        screen->sendCode();
+        QTest::qWait(50);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(m_server->requests("POST", failPath).size(), 0);
+        QCOMPARE(m_server->requests("POST", otpPath).size(), 0);
+        await(std::move(task));
+        QVERIFY(!screen->busy());
+    }
+
+    // The page closed while its delivery is being sent: the proof still goes through the queue.
+    void aPageClosedWhileItsDeliveryIsSentLosesNothing() {
+        start();
+        m_server->on("POST", deliverPath, ScriptedReply::json(200, QByteArray("{}")).after(300));
+        auto screen = open();
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        auto task = screen->_deliver();
+        m_run->navigator.closed(opened.first().at(0).toInt(), proofResult());
+        QTRY_COMPARE(m_server->requests("POST", deliverPath).size(), 1);
+        screen.reset();
+        await(std::move(task));
+        QCOMPARE(m_server->requests("POST", deliverPath).size(), 1);
+        QTRY_VERIFY(!m_run->queue.forOrder(41).has_value());
+        QVERIFY(!m_run->queue.busy());
+    }
+
     void sendingTheCode_data() {
         QTest::addColumn<int>("status"); // 0: the service cannot be reached
         QTest::addColumn<QByteArray>("reply");

@@ -131,8 +131,18 @@ private Q_SLOTS:
             << goOnline;
         QTest::newRow("online partner, nothing to do") << QByteArray(partnerOnline) << QByteArray("{}")
                                                        << false << QStringLiteral("online,empty") << nothing;
+        // The board a rider never sees does not count either: the tab says there is nothing to do.
         QTest::newRow("rider never sees the switch or the board")
-            << QByteArray(rider) << QByteArray("{'board':[{'id':10,'fee':5}]}") << false << QString()
+            << QByteArray(rider) << QByteArray("{'board':[{'id':10,'fee':5}]}") << false << QStringLiteral("empty")
+            << nothing;
+        // Ids as text are read like numbers; rows without one never share a key.
+        QTest::newRow("ids as text, and none at all")
+            << QByteArray(rider)
+            << QByteArray("{'runs':[{'id':'12'},{'name':'A'},{'name':'B'}],'waiting':[{},{}],"
+                          "'pickups':[{'id':' 6 '},{}],'codes':[{'code':'1'},{'code':'2'}]}")
+            << false
+            << QStringLiteral("head-codes,code-at-0,code-at-1,head-runs,run-12,run-at-1,run-at-2,head-waiting,"
+                              "wait-at-0,wait-at-1,head-pickups,pickup-6,pickup-at-1")
             << QString();
         QTest::newRow("rider with nothing to do")
             << QByteArray(rider) << QByteArray("{}") << false << QStringLiteral("empty") << nothing;

@@ -1,5 +1,6 @@
 // The money tab's controller on a fake device: the cash section, earnings only for a gig
 // partner, the deposit by its status, and what a failed fetch shows.
+#include "i18n/i18n.h"
 #include "screens/money_screen.h"
 #include "support/await.h"
 #include "support/app_fixture.h"
@@ -71,6 +72,10 @@ private Q_SLOTS:
             << QStringLiteral("₹1,250.50") << true
             << QStringLiteral("2 cash orders — hand the cash back to the store.")
             << QStringList{QStringLiteral("A-1|16-12 16:00|₹1,000"), QStringLiteral("A-2||₹250.50")};
+        // A part sent as null is not there: no "Not paid yet: ₹0", no four ₹0 cards.
+        QTest::newRow("every part null")
+            << jsonText("{'cash':null,'earnings':null,'deposit':null}") << QStringLiteral("₹0") << false
+            << QStringLiteral("No cash with you.") << QStringList();
     }
     void theCashSectionReadsMissingCashAsNone() {
         QFETCH(QByteArray, reply);
@@ -132,6 +137,11 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("K-1 · 3.5 km|16-12|₹60|Paid|true"),
                               QStringLiteral("K-2|16-12|₹45|To be paid|false")}));
         QVERIFY(screen.earningsEmpty().isEmpty());
+        // The distance's unit is a text of the catalogue like any other.
+        appLang().set(QStringLiteral("hi"));
+        QCOMPARE(screen.earningsRows().first().toMap().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("K-1 · 3.5 कि.मी."));
+        appLang().set(QStringLiteral("en"));
     }
 
     void aPartnerWithNoJobsSeesTheEmptyLine() {
@@ -211,6 +221,31 @@ private Q_SLOTS:
         QVERIFY(screen.hasData());
         QVERIFY(screen.errorText().isEmpty());
         QCOMPARE(screen.cashAmount(), QStringLiteral("₹80"));
+    }
+
+    // The hint names the Jobs tab by the word the tab itself shows, in every language.
+    void theCashHintNamesTheJobsTabAsItIsShown() {
+        AppRuntime *run = startWith(gigPartner);
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        for (const Language &language : languages()) {
+            appLang().set(language.code);
+            QVERIFY2(screen.cashHint().contains(t(QStringLiteral("Jobs"))), qPrintable(language.code));
+        }
+        appLang().set(QStringLiteral("en"));
+    }
+
+    // The tab goes (a sign-out) while its fetch is under way: the late answer touches nothing.
+    void aTabClosedWhileItFetchesIsLeftAlone() {
+        AppRuntime *run = startWith(gigPartner);
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")).after(200));
+        auto screen = std::make_unique<MoneyScreen>(*run->root);
+        auto fetch = screen->_load();
+        QVERIFY(screen->loading());
+        screen.reset();
+        await(std::move(fetch)); // ends without touching the screen that has gone
     }
 };
 

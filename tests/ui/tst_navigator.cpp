@@ -1,5 +1,6 @@
 // Awaitable navigation through the real root view, offscreen: pages, dialogs and sheets give
 // back what they closed with, notices with an action report how they ended.
+#include "core/detach.h"
 #include "main.h"
 #include "support/await.h"
 #include "support/scene.h"
@@ -136,28 +137,45 @@ private Q_SLOTS:
     void aNoticeWithAnActionStaysUntilItIsUsed() {
         Navigator &nav = m_run->navigator;
         const bool acted = whilePending(nav.notifyWithAction(QStringLiteral("A new job is on the board."), QStringLiteral("See")), [&] {
+            QTRY_VERIFY(find("notice-sticky")->isVisible());
+            QCOMPARE(find("notice-sticky-text")->property("text").toString(), QStringLiteral("A new job is on the board."));
+            // A plain notice shows beside it and does not end it.
+            nav.notify(QStringLiteral("Sent: 1"));
             QTRY_VERIFY(find("notice")->isVisible());
-            QCOMPARE(find("notice-text")->property("text").toString(), QStringLiteral("A new job is on the board."));
-            QTest::qWait(4500); // longer than a plain notice lives
-            QVERIFY(find("notice")->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000); // the plain one goes by itself
+            QVERIFY(find("notice-sticky")->isVisible());
             click(find("notice-action"));
         });
         QVERIFY(acted);
-        QTRY_VERIFY(!find("notice")->isVisible());
+        QTRY_VERIFY(!find("notice-sticky")->isVisible());
     }
 
     void aNoticeDismissedOrReplacedReportsNoAction() {
         Navigator &nav = m_run->navigator;
         const bool dismissed = whilePending(nav.notifyWithAction(QStringLiteral("one"), QStringLiteral("See")), [&] {
-            QTRY_VERIFY(find("notice")->isVisible());
+            QTRY_VERIFY(find("notice-sticky")->isVisible());
             click(find("notice-close"));
         });
         QVERIFY(!dismissed);
 
-        const bool replaced = whilePending(nav.notifyWithAction(QStringLiteral("two"), QStringLiteral("See")),
-                                           [&] { nav.notify(QStringLiteral("three")); });
+        const bool replaced = whilePending(nav.notifyWithAction(QStringLiteral("two"), QStringLiteral("See")), [&] {
+            startDetached(nav.notifyWithAction(QStringLiteral("three"), QStringLiteral("See")), "newer notice");
+        });
         QVERIFY(!replaced);
-        QCOMPARE(find("notice-text")->property("text").toString(), QStringLiteral("three"));
+        QCOMPARE(find("notice-sticky-text")->property("text").toString(), QStringLiteral("three"));
+    }
+
+    // A notice whose text changes while it is shown keeps its place and its waiter.
+    void aStayingNoticeChangesItsTextInPlace() {
+        Navigator &nav = m_run->navigator;
+        const int request = nav.openNotice(QStringLiteral("A new job is on the board."), QStringLiteral("See"));
+        QTRY_VERIFY(find("notice-sticky")->isVisible());
+        nav.setNoticeText(request, QStringLiteral("2 new jobs are on the board."));
+        QTRY_COMPARE(find("notice-sticky-text")->property("text").toString(),
+                     QStringLiteral("2 new jobs are on the board."));
+        QVERIFY(nav.isOpen(request));
+        click(find("notice-close"));
+        QTRY_VERIFY(!nav.isOpen(request));
     }
 
     void aPlainNoticeGoesAwayByItself() {

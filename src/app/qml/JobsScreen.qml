@@ -139,9 +139,9 @@ Item {
                     titleLines: 1
                     subtitle: holder.fields.subtitle
                     subtitleLines: 2
-                    chevron: true
+                    chevron: holder.fields.id !== undefined
                     chips: holder.fields.chips
-                    onClicked: controller.open(holder.fields.id)
+                    onClicked: if (holder.fields.id !== undefined) controller.open(holder.fields.id)
                 }
             }
             Component {
@@ -152,8 +152,8 @@ Item {
                     iconColor: Theme.amber
                     title: holder.fields.title
                     subtitle: holder.fields.subtitle
-                    clickable: true
-                    onClicked: controller.open(holder.fields.id)
+                    clickable: holder.fields.id !== undefined
+                    onClicked: if (holder.fields.id !== undefined) controller.open(holder.fields.id)
                     trailing: Label {
                         visible: text !== ""
                         text: holder.fields.fee
@@ -171,8 +171,8 @@ Item {
                     titleLines: 1
                     subtitle: holder.fields.subtitle
                     subtitleLines: 3
-                    chevron: true
-                    onClicked: controller.openPickup(holder.fields.id)
+                    chevron: holder.fields.id !== undefined
+                    onClicked: if (holder.fields.id !== undefined) controller.openPickup(holder.fields.id)
                 }
             }
             Component {

@@ -1,6 +1,7 @@
-// The notice line at the bottom of the window. A plain notice goes away by itself; a notice
-// with an action stays until it is dismissed or its action is used. A newer notice replaces an
-// older one.
+// The notices at the bottom of the window. A plain notice goes away by itself; a notice with an
+// action stays until it is dismissed or its action is used. The two kinds stack, the staying one
+// at the bottom, so a short notice never takes away one that waits for the partner. A newer
+// notice of a kind replaces the older one of that kind.
 import QtQuick
 import Delivery
 import QtQuick.Controls
@@ -8,90 +9,71 @@ import QtQuick.Controls
 Item {
     id: notices
     required property Navigator navigator
-    height: shown ? bar.height + 24 : 0
+    height: stack.height > 0 ? stack.height + 12 : 0
 
-    property bool shown: false
+    // The notice that goes by itself.
+    property bool briefShown: false
+    property string briefText: ""
+    // The notice that stays: its request (0 when none) and its action.
     property int request: 0
-    property string text: ""
+    property string stickyText: ""
     property string action: ""
 
     function show(newRequest, newText, newAction) {
+        if (newRequest === 0) {
+            briefText = newText
+            briefShown = true
+            timer.restart()
+            return
+        }
         finish(false)
         request = newRequest
-        text = newText
+        stickyText = newText
         action = newAction
-        shown = true
-        if (newRequest === 0)
-            timer.restart()
-        else
-            timer.stop()
     }
 
-    // Ends the notice on screen; a notice with an action tells its waiter how it ended.
+    function retext(someRequest, newText) {
+        if (someRequest === request && request !== 0)
+            stickyText = newText
+    }
+
+    // Ends the notice that stays and tells its waiter how it ended.
     function finish(acted) {
-        if (shown && request !== 0)
+        if (request !== 0)
             navigator.closed(request, acted)
-        shown = false
         request = 0
     }
 
-    Timer { id: timer; interval: 4000; onTriggered: notices.finish(false) }
+    Timer { id: timer; interval: 4000; onTriggered: notices.briefShown = false }
 
-    // Floats above the content, clear of the window's edges, with the accent outline at 50 %.
-    Rectangle {
-        id: bar
-        objectName: "notice"
-        visible: notices.shown
+    Column {
+        id: stack
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 12
-        height: Math.max(48, row.implicitHeight + 16)
-        radius: Theme.noticeRadius
-        color: Theme.noticeBackground
-        border.width: 1
-        border.color: Theme.noticeOutline
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 8
 
-        Row {
-            id: row
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
-            spacing: 8
-            Label {
-                objectName: "notice-text"
-                text: notices.text
-                color: Theme.noticeText
-                font: Theme.bodyMedium
-                wrapMode: Text.Wrap
-                width: parent.width - actionButton.width - closeButton.width - 16
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Button {
-                id: actionButton
-                objectName: "notice-action"
-                visible: notices.action !== ""
-                width: visible ? implicitWidth : 0
-                text: notices.action
-                flat: true
-                anchors.verticalCenter: parent.verticalCenter
-                onClicked: notices.finish(true)
-            }
-            Button {
-                id: closeButton
-                objectName: "notice-close"
-                visible: notices.request !== 0
-                width: visible ? implicitWidth : 0
-                flat: true
-                contentItem: HudIcon {
-                    implicitWidth: 18
-                    implicitHeight: 18
-                    name: "close"
-                    color: Theme.noticeText
-                }
-                anchors.verticalCenter: parent.verticalCenter
-                onClicked: notices.finish(false)
-            }
+        NoticeBar {
+            objectName: "notice"
+            width: parent.width
+            visible: notices.briefShown
+            text: notices.briefText
+            textName: "notice-text"
+        }
+
+        NoticeBar {
+            objectName: "notice-sticky"
+            width: parent.width
+            visible: notices.request !== 0
+            text: notices.stickyText
+            textName: "notice-sticky-text"
+            action: notices.action
+            closable: true
+            onActed: notices.finish(true)
+            onDismissed: notices.finish(false)
         }
     }
 }

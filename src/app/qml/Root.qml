@@ -97,6 +97,7 @@ Item {
         function onOpenRequested(request, kind, view, controller) { root.open(request, kind, view, controller) }
         function onCloseRequested(request, result) { root.close(request, result) }
         function onNoticeRequested(request, text, action) { notices.show(request, text, action) }
+        function onNoticeTextChanged(request, text) { notices.retext(request, text) }
     }
 
     Component {
@@ -136,6 +137,8 @@ Item {
             modal: true
             focus: true
             anchors.centerIn: parent
+            // Its view's own width, but never wider than the window.
+            width: Math.min(implicitWidth, parent.width - 32)
             height: implicitHeight // follows its view, as the sheet does
             padding: 0
             background: GlowBox {

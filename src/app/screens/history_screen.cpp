@@ -27,21 +27,16 @@ QString factsOf(const Json &delivery) {
 
 } // namespace
 
-HistoryScreen::HistoryScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, &HistoryScreen::changed);
-}
+HistoryScreen::HistoryScreen(QObject *parent) : ScreenController(parent) {}
 
 HistoryScreen::HistoryScreen(DeliveryApp &app, QObject *parent) : HistoryScreen(parent) {
     setApp(&app);
 }
 
-void HistoryScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    m_app = app;
-    Q_EMIT appChanged();
+void HistoryScreen::refresh() {
     Q_EMIT changed();
 }
+
 
 QString HistoryScreen::title() const {
     return t(QStringLiteral("My deliveries"));
@@ -72,7 +67,7 @@ void HistoryScreen::load() {
 }
 
 QCoro::Task<> HistoryScreen::_load() {
-    if (!m_app || m_loading)
+    if (!app() || m_loading)
         co_return;
     const QPointer<HistoryScreen> self(this);
     m_loading = true;
@@ -80,7 +75,7 @@ QCoro::Task<> HistoryScreen::_load() {
     std::optional<Json> reply;
     QString error;
     try {
-        reply = co_await m_app->context().api.get(historyPath);
+        reply = co_await app()->context().api.get(historyPath);
     } catch (const ApiException &refused) {
         error = t(refused.message);
     } catch (const std::exception &) {

@@ -2,6 +2,8 @@
 // time the page opens and on every pull-down. A failed refresh leaves the last list shown.
 #pragma once
 
+#include "screen_controller.h"
+
 #include "core/json.h"
 
 #include <optional>
@@ -14,10 +16,9 @@
 
 class DeliveryApp;
 
-class HistoryScreen : public QObject {
+class HistoryScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(HistoryController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -31,8 +32,6 @@ public:
     explicit HistoryScreen(QObject *parent = nullptr);
     explicit HistoryScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     bool loading() const { return m_loading; }
     bool hasData() const { return m_deliveries.has_value(); }
@@ -47,12 +46,13 @@ public:
     QCoro::Task<> _load();
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
     void loadingChanged();
 
+protected:
+    void refresh() override;
+
 private:
-    QPointer<DeliveryApp> m_app;
     std::optional<QList<Json>> m_deliveries;
     QString m_error;
     bool m_loading = false;

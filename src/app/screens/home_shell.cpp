@@ -12,9 +12,7 @@
 #include "platform/platform.h"
 #include "theme/hud_theme.h"
 
-HomeShell::HomeShell(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, &HomeShell::changed);
-}
+HomeShell::HomeShell(QObject *parent) : ScreenController(parent) {}
 
 HomeShell::HomeShell(DeliveryApp &app, QObject *parent) : HomeShell(parent) {
     setApp(&app);
@@ -22,28 +20,19 @@ HomeShell::HomeShell(DeliveryApp &app, QObject *parent) : HomeShell(parent) {
 
 HomeShell::~HomeShell() = default; // Qt drops every connection to the stores with the shell
 
-void HomeShell::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app) {
-        const AppContext &c = m_app->context();
-        for (QObject *source : std::initializer_list<QObject *>{
-                 &c.session, &c.jobs, &c.queue, c.platform.lifecycle.get(), &c.velk.velkOpenTab})
-            disconnect(source, nullptr, this, nullptr);
-    }
-    m_app = app;
-    if (m_app) {
-        const AppContext &c = m_app->context();
-        connect(&c.session, &Session::changed, this, &HomeShell::changed);
-        connect(&c.jobs, &Jobs::changed, this, &HomeShell::changed);
-        connect(&c.queue, &PodQueue::changed, this, &HomeShell::changed);
-        connect(c.platform.lifecycle.get(), &Lifecycle::changed, this, &HomeShell::_lifecycle);
-        connect(&c.velk.velkOpenTab, &ListenableText::changed, this, &HomeShell::_openAsked);
-        connect(&c.jobs, &Jobs::newJobsChanged, this, &HomeShell::_newJob);
-    }
-    Q_EMIT appChanged();
+void HomeShell::follow(const AppContext &c) {
+    connect(&c.session, &Session::changed, this, &HomeShell::changed);
+    connect(&c.jobs, &Jobs::changed, this, &HomeShell::changed);
+    connect(&c.queue, &PodQueue::changed, this, &HomeShell::changed);
+    connect(c.platform.lifecycle.get(), &Lifecycle::changed, this, &HomeShell::_lifecycle);
+    connect(&c.velk.velkOpenTab, &ListenableText::changed, this, &HomeShell::_openAsked);
+    connect(&c.jobs, &Jobs::newJobsChanged, this, &HomeShell::_newJob);
+}
+
+void HomeShell::refresh() {
     Q_EMIT changed();
 }
+
 
 const QStringList &HomeShell::tabNames() {
     static const QStringList names = {QStringLiteral("jobs"), QStringLiteral("money"), QStringLiteral("me")};
@@ -58,7 +47,7 @@ void HomeShell::setTab(int tab) {
 }
 
 QString HomeShell::title() const {
-    const QString business = m_app ? m_app->context().session.business() : QString();
+    const QString business = app() ? app()->context().session.business() : QString();
     return business.isEmpty() ? t(QStringLiteral("KALIVO Delivery")) : business;
 }
 
@@ -67,15 +56,15 @@ bool HomeShell::showQueue() const {
 }
 
 int HomeShell::queueCount() const {
-    return m_app ? int(m_app->context().queue.items().size()) : 0;
+    return app() ? int(app()->context().queue.items().size()) : 0;
 }
 
 bool HomeShell::queueRefused() const {
-    return m_app && queueCount() - m_app->context().queue.waiting() > 0;
+    return app() && queueCount() - app()->context().queue.waiting() > 0;
 }
 
 QString HomeShell::queueIcon() const {
-    return m_app && m_app->context().queue.busy() ? QStringLiteral("sync") : QStringLiteral("cloud-upload");
+    return app() && app()->context().queue.busy() ? QStringLiteral("sync") : QStringLiteral("cloud-upload");
 }
 
 QColor HomeShell::queueBadgeColor() const {
@@ -96,11 +85,11 @@ QString HomeShell::meText() const {
 }
 
 int HomeShell::runsCount() const {
-    return m_app ? int(m_app->context().jobs.runs().size()) : 0;
+    return app() ? int(app()->context().jobs.runs().size()) : 0;
 }
 
 bool HomeShell::cashDot() const {
-    const Json *amount = m_app ? member(m_app->context().jobs.cash(), "amount") : nullptr;
+    const Json *amount = app() ? member(app()->context().jobs.cash(), "amount") : nullptr;
     return amount && toD(*amount) > 0;
 }
 
@@ -110,11 +99,11 @@ void HomeShell::start() {
 }
 
 QCoro::Task<> HomeShell::_start() {
-    if (!m_app || m_started)
+    if (!app() || m_started)
         co_return;
     m_started = true;
     const QPointer<HomeShell> self(this);
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     Jobs &jobs = c.jobs;
     PodQueue &queue = c.queue;
     Api &api = c.api;
@@ -147,9 +136,9 @@ QCoro::Task<> HomeShell::_start() {
 }
 
 QCoro::Task<> HomeShell::_refresh() {
-    if (!m_app)
+    if (!app())
         co_return;
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     Session &session = c.session;
     int refused = 0;
     try {
@@ -168,10 +157,10 @@ void HomeShell::sendQueue() {
 }
 
 QCoro::Task<> HomeShell::_sendQueue(bool refusedWhenDrawn) {
-    if (!m_app)
+    if (!app())
         co_return;
     const QPointer<HomeShell> self(this);
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     Navigator &navigator = c.navigator;
     const QList<qint64> sent = co_await c.queue.sendAll(c.api);
     if (!self)
@@ -188,9 +177,9 @@ QCoro::Task<> HomeShell::_sendQueue(bool refusedWhenDrawn) {
 }
 
 void HomeShell::_openAsked() {
-    if (!m_app)
+    if (!app())
         return;
-    ListenableText &asked = m_app->context().velk.velkOpenTab;
+    ListenableText &asked = app()->context().velk.velkOpenTab;
     if (!asked.isSet())
         return;
     const qsizetype index = tabNames().indexOf(asked.text());
@@ -200,33 +189,49 @@ void HomeShell::_openAsked() {
 }
 
 void HomeShell::_newJob() {
-    if (!m_app)
+    if (!app())
         return;
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     const int n = c.jobs.newJobs();
     if (n <= 0)
         return;
     c.platform.feedback->heavyImpact();
     c.platform.feedback->alertSound();
-    const QString text =
-        n == 1 ? t(QStringLiteral("A new job is on the board."))
-               : QString::number(n) + QLatin1Char(' ') + t(QStringLiteral("new jobs are on the board."));
-    startDetached(_announce(text), "new-job notice");
+    // One notice counts every job announced and not seen yet: while it is shown, more new jobs
+    // raise its count instead of replacing it with a smaller one.
+    Navigator &navigator = c.navigator;
+    const bool shown = m_newJobNotice && navigator.isOpen(m_newJobNotice);
+    m_unseenJobs = shown ? m_unseenJobs + n : n;
+    const QString text = m_unseenJobs == 1 ? t(QStringLiteral("A new job is on the board."))
+                                           : QString::number(m_unseenJobs) + QLatin1Char(' ') +
+                                                 t(QStringLiteral("new jobs are on the board."));
+    if (shown) {
+        navigator.setNoticeText(m_newJobNotice, text);
+    } else {
+        m_newJobNotice = navigator.openNotice(text, t(QStringLiteral("See")));
+        startDetached(_awaitNewJobNotice(m_newJobNotice), "new-job notice");
+    }
     c.jobs.setNewJobs(0);
 }
 
-QCoro::Task<> HomeShell::_announce(QString text) {
+QCoro::Task<> HomeShell::_awaitNewJobNotice(int request) {
     const QPointer<HomeShell> self(this);
-    Navigator &navigator = m_app->context().navigator;
-    const bool see = co_await navigator.notifyWithAction(text, t(QStringLiteral("See")));
-    if (self && see)
+    Navigator &navigator = app()->context().navigator;
+    const bool see = co_await navigator.noticeClosed(request);
+    if (!self)
+        co_return;
+    if (m_newJobNotice == request) {
+        m_newJobNotice = 0;
+        m_unseenJobs = 0;
+    }
+    if (see)
         setTab(0);
 }
 
 void HomeShell::_lifecycle(Lifecycle::State state) {
-    if (!m_app)
+    if (!app())
         return;
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     switch (state) {
     case Lifecycle::State::Resumed:
         c.jobs.start(c.api); // both timers again from a full period
@@ -240,7 +245,7 @@ void HomeShell::_lifecycle(Lifecycle::State state) {
 
 QCoro::Task<> HomeShell::_sendThenRefresh() {
     const QPointer<HomeShell> self(this);
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     co_await c.queue.sendAll(c.api);
     if (!self)
         co_return;

@@ -4,6 +4,8 @@
 // tab an incoming link asks for, and computes the top bar and the bottom navigation.
 #pragma once
 
+#include "screen_controller.h"
+
 #include "platform/lifecycle.h"
 
 #include <QColor>
@@ -14,10 +16,9 @@
 
 class DeliveryApp;
 
-class HomeShell : public QObject {
+class HomeShell : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The queue button: shown while proofs are queued, with their number, a sync icon while a
@@ -39,8 +40,6 @@ public:
     explicit HomeShell(DeliveryApp &app, QObject *parent = nullptr);
     ~HomeShell() override;
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     // 0 Jobs, 1 Money, 2 Me.
     int tab() const { return m_tab; }
@@ -79,15 +78,19 @@ public:
     void _lifecycle(Lifecycle::State state);
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
     void tabChanged();
 
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
+
 private:
-    QCoro::Task<> _announce(QString text);
+    QCoro::Task<> _awaitNewJobNotice(int request);
     QCoro::Task<> _sendThenRefresh();
 
-    QPointer<DeliveryApp> m_app;
     int m_tab = 0;
     bool m_started = false;
+    int m_newJobNotice = 0; // the request of the new-job notice on screen, or 0
+    int m_unseenJobs = 0;   // the jobs it announces
 };

@@ -82,9 +82,10 @@ QVariantList JobScreen::codes() const {
     if (!record() || !app())
         return cards;
     const QString orderNo = text(*record(), "order_no");
-    for (const Json &code : app()->context().jobs.codes()) {
-        if (text(code, "order_no") == orderNo)
-            cards << _codeCard(code);
+    const QList<Json> &all = app()->context().jobs.codes();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (text(all[i], "order_no") == orderNo)
+            cards << _codeCard(all[i], i);
     }
     return cards;
 }

@@ -21,8 +21,11 @@ QCoro::Task<> nothing() {
     co_return;
 }
 
-qint64 idOf(const Json &record) {
-    return qint64(toD(record, "id"));
+// The fields a row gets for its record's id: the id itself when there is one (such a row can be
+// opened), nothing otherwise.
+QVariantMap idField(const Json &record) {
+    const std::optional<qint64> id = idOf(record);
+    return id ? QVariantMap{{QStringLiteral("id"), *id}} : QVariantMap{};
 }
 
 QString moneyOf(const Json &record, const char *name) {
@@ -44,36 +47,24 @@ QString itemsOf(const Json &record) {
 
 } // namespace
 
-JobsScreen::JobsScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, [this] {
-        Q_EMIT textsChanged();
-        rebuild();
-    });
-}
+JobsScreen::JobsScreen(QObject *parent) : ScreenController(parent) {}
 
-JobsScreen::JobsScreen(DeliveryApp &app, Refresh refresh, QObject *parent) : JobsScreen(parent) {
-    m_refresh = std::move(refresh);
+JobsScreen::JobsScreen(DeliveryApp &app, Refresh refreshAction, QObject *parent) : JobsScreen(parent) {
+    m_refresh = std::move(refreshAction);
     setApp(&app);
 }
 
-void JobsScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app) {
-        const AppContext &c = m_app->context();
-        for (QObject *source : std::initializer_list<QObject *>{&c.session, &c.jobs, &c.queue})
-            disconnect(source, nullptr, this, nullptr);
-    }
-    m_app = app;
-    if (m_app) {
-        const AppContext &c = m_app->context();
-        connect(&c.session, &Session::changed, this, &JobsScreen::rebuild);
-        connect(&c.jobs, &Jobs::changed, this, &JobsScreen::rebuild);
-        connect(&c.queue, &PodQueue::changed, this, &JobsScreen::rebuild);
-    }
-    Q_EMIT appChanged();
+void JobsScreen::follow(const AppContext &c) {
+    connect(&c.session, &Session::changed, this, &JobsScreen::rebuild);
+    connect(&c.jobs, &Jobs::changed, this, &JobsScreen::rebuild);
+    connect(&c.queue, &PodQueue::changed, this, &JobsScreen::rebuild);
+}
+
+void JobsScreen::refresh() {
+    Q_EMIT textsChanged();
     rebuild();
 }
+
 
 void JobsScreen::setShell(HomeShell *shell) {
     if (shell == m_shell)
@@ -101,9 +92,9 @@ QVariantMap JobsScreen::_chip(const QString &text, QRgb color) {
     return {{QStringLiteral("text"), text}, {QStringLiteral("color"), QColor::fromRgba(color)}};
 }
 
-JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue) {
-    const qint64 id = idOf(run);
-    const std::optional<Json> proof = queue.forOrder(id);
+JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue, qsizetype place) {
+    const std::optional<qint64> id = idOf(run);
+    const std::optional<Json> proof = id ? queue.forOrder(*id) : std::nullopt;
     QVariantList chips;
     if (flag(run, "cod"))
         chips << _chip(t(QStringLiteral("Collect")) + QLatin1Char(' ') + moneyOf(run, "collect"),
@@ -116,19 +107,18 @@ JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue) {
         chips << _chip(t(QStringLiteral("Refused — open it")), palette::red);
     else if (flag(run, "otp_sent"))
         chips << _chip(t(QStringLiteral("Code sent")), palette::cyan);
-    return row(
-        QStringLiteral("run"), QStringLiteral("run-") + QString::number(id),
-        {{QStringLiteral("id"), id},
-         {QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
-         {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
-         {QStringLiteral("chips"), chips}});
+    QVariantMap fields = idField(run);
+    fields.insert({{QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
+                   {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
+                   {QStringLiteral("chips"), chips}});
+    return row(QStringLiteral("run"), rowKey(QStringLiteral("run-"), run, place), std::move(fields));
 }
 
 QList<JobsRow> JobsScreen::build() const {
     QList<JobsRow> rows;
-    if (!m_app)
+    if (!app())
         return rows;
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     const Jobs &jobs = c.jobs;
     const bool partner = c.session.partner();
     const bool online = c.session.online();
@@ -159,8 +149,9 @@ QList<JobsRow> JobsScreen::build() const {
 
     if (!jobs.codes().isEmpty()) {
         rows << _head(QStringLiteral("codes"), t(QStringLiteral("Codes for the store")));
-        for (const Json &code : jobs.codes()) {
-            QVariantMap card = OrderPage::_codeCard(code);
+        for (qsizetype i = 0; i < jobs.codes().size(); ++i) {
+            const Json &code = jobs.codes()[i];
+            QVariantMap card = OrderPage::_codeCard(code, i);
             QStringList subtitle;
             if (!text(code, "order_no").isEmpty())
                 subtitle << text(code, "order_no");
@@ -174,38 +165,41 @@ QList<JobsRow> JobsScreen::build() const {
 
     if (!jobs.runs().isEmpty()) {
         rows << _head(QStringLiteral("runs"), t(QStringLiteral("Out for delivery")), jobs.runs().size());
-        for (const Json &run : jobs.runs())
-            rows << _runCard(run, c.queue);
+        for (qsizetype i = 0; i < jobs.runs().size(); ++i)
+            rows << _runCard(jobs.runs()[i], c.queue, i);
     }
 
     if (!jobs.waiting().isEmpty()) {
         rows << _head(QStringLiteral("waiting"), t(QStringLiteral("Collect from the store")),
                       jobs.waiting().size());
-        for (const Json &job : jobs.waiting())
-            rows << row(
-                QStringLiteral("wait"), QStringLiteral("wait-") + QString::number(idOf(job)),
-                {{QStringLiteral("id"), idOf(job)},
-                 {QStringLiteral("title"), QString(text(job, "order_no") + sep + text(job, "area"))},
+        for (qsizetype i = 0; i < jobs.waiting().size(); ++i) {
+            const Json &job = jobs.waiting()[i];
+            QVariantMap fields = idField(job);
+            fields.insert(
+                {{QStringLiteral("title"), QString(text(job, "order_no") + sep + text(job, "area"))},
                  {QStringLiteral("subtitle"),
                   t(QStringLiteral("Go to the store — they hand it over and ask for your pickup code."))},
                  {QStringLiteral("fee"), present(job, "fee") ? moneyOf(job, "fee") : QString()}});
+            rows << row(QStringLiteral("wait"), rowKey(QStringLiteral("wait-"), job, i), std::move(fields));
+        }
     }
 
     if (!jobs.pickups().isEmpty()) {
         rows << _head(QStringLiteral("pickups"), t(QStringLiteral("Return pickups")), jobs.pickups().size());
-        for (const Json &pickup : jobs.pickups())
-            rows << row(
-                QStringLiteral("pickup"), QStringLiteral("pickup-") + QString::number(idOf(pickup)),
-                {{QStringLiteral("id"), idOf(pickup)},
-                 {QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
-                 {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
-                                                      QLatin1Char('\n') + text(pickup, "address"))}});
+        for (qsizetype i = 0; i < jobs.pickups().size(); ++i) {
+            const Json &pickup = jobs.pickups()[i];
+            QVariantMap fields = idField(pickup);
+            fields.insert({{QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
+                           {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
+                                                                QLatin1Char('\n') + text(pickup, "address"))}});
+            rows << row(QStringLiteral("pickup"), rowKey(QStringLiteral("pickup-"), pickup, i), std::move(fields));
+        }
     }
 
     if (partner && !jobs.board().isEmpty()) {
         rows << _head(QStringLiteral("board"), t(QStringLiteral("Open jobs near you")), jobs.board().size());
         for (const Json &job : jobs.board()) {
-            const qint64 id = idOf(job);
+            const qint64 id = idOf(job).value_or(0); // the store takes only boards whose jobs all have ids
             QStringList facts{itemsOf(job)};
             if (present(job, "km"))
                 facts << text(job, "km") + QLatin1Char(' ') + t(QStringLiteral("km"));
@@ -220,7 +214,9 @@ QList<JobsRow> JobsScreen::build() const {
         }
     }
 
-    if (jobs.loaded() && jobs.runs().isEmpty() && jobs.waiting().isEmpty() && jobs.board().isEmpty() &&
+    // Only what the partner is shown counts: a store rider never sees the board.
+    const bool boardShown = partner && !jobs.board().isEmpty();
+    if (jobs.loaded() && jobs.runs().isEmpty() && jobs.waiting().isEmpty() && !boardShown &&
         jobs.pickups().isEmpty())
         rows << row(
             QStringLiteral("empty"), QStringLiteral("empty"),
@@ -251,10 +247,10 @@ void JobsScreen::setOnline(bool value) {
 }
 
 QCoro::Task<> JobsScreen::_online(bool value) {
-    if (!m_app || m_switching)
+    if (!app() || m_switching)
         co_return;
     const QPointer<JobsScreen> self(this);
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     Navigator &navigator = c.navigator; // the notice area, held before the wait
     Jobs &jobs = c.jobs;
     setSwitching(true);
@@ -277,10 +273,10 @@ void JobsScreen::accept(qint64 id) {
 }
 
 QCoro::Task<> JobsScreen::_accept(qint64 id) {
-    if (!m_app || m_accepting.contains(id))
+    if (!app() || m_accepting.contains(id))
         co_return;
     const QPointer<JobsScreen> self(this);
-    const AppContext &c = m_app->context();
+    const AppContext &c = app()->context();
     Navigator &navigator = c.navigator;
     const Refresh refresh = m_refresh;
     m_accepting.insert(id);
@@ -322,17 +318,17 @@ QCoro::Task<> JobsScreen::_openPickup(qint64 id) {
 }
 
 QCoro::Task<> JobsScreen::_openPage(QString view, qint64 id) {
-    if (!m_app)
+    if (!app())
         co_return;
     const QPointer<JobsScreen> self(this);
-    DeliveryApp &app = *m_app;
+    DeliveryApp &root = *app();
     // The page's controller lives as long as the page, whatever becomes of this tab.
     OrderPage *page = nullptr;
     if (view == QLatin1String("PickupScreen"))
-        page = new PickupScreen(app, id);
+        page = new PickupScreen(root, id);
     else
-        page = new JobScreen(app, id);
-    co_await app.context().navigator.push(view, page);
+        page = new JobScreen(root, id);
+    co_await root.context().navigator.push(view, page);
     page->deleteLater();
     if (!self)
         co_return;

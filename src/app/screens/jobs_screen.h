@@ -5,6 +5,8 @@
 // goes online or offline, accepts board jobs and opens a run, a waiting order or a pickup.
 #pragma once
 
+#include "screen_controller.h"
+
 #include "core/json.h"
 #include "home_shell.h"
 #include "jobs_rows.h"
@@ -21,10 +23,9 @@ class DeliveryApp;
 
 class PodQueue;
 
-class JobsScreen : public QObject {
+class JobsScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(JobsController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     // The shell whose refresh runs after every action and on pull-to-refresh.
     Q_PROPERTY(HomeShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(JobsRows *rows READ rows CONSTANT)
@@ -35,13 +36,11 @@ public:
     using Refresh = std::function<QCoro::Task<>()>;
 
     explicit JobsScreen(QObject *parent = nullptr);
-    explicit JobsScreen(DeliveryApp &app, Refresh refresh = {}, QObject *parent = nullptr);
+    explicit JobsScreen(DeliveryApp &app, Refresh refreshAction = {}, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
     HomeShell *shell() const { return m_shell; }
     void setShell(HomeShell *shell);
-    void setRefresh(Refresh refresh) { m_refresh = std::move(refresh); }
+    void setRefresh(Refresh refreshAction) { m_refresh = std::move(refreshAction); }
 
     JobsRows *rows() { return &m_rows; }
     bool switching() const { return m_switching; }
@@ -67,14 +66,17 @@ public:
     // Pieces of the rows, public for their tests.
     static JobsRow _head(const QString &key, const QString &text, std::optional<qsizetype> n = std::nullopt);
     static QVariantMap _chip(const QString &text, QRgb color);
-    static JobsRow _runCard(const Json &run, const PodQueue &queue);
+    static JobsRow _runCard(const Json &run, const PodQueue &queue, qsizetype place = 0);
 
 Q_SIGNALS:
-    void appChanged();
     void shellChanged();
     void switchingChanged();
     void refreshingChanged();
     void textsChanged();
+
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
 
 private:
     void rebuild();
@@ -82,7 +84,6 @@ private:
     QCoro::Task<> runRefresh();
     QCoro::Task<> _openPage(QString view, qint64 id);
 
-    QPointer<DeliveryApp> m_app;
     QPointer<HomeShell> m_shell;
     Refresh m_refresh;
     JobsRows m_rows;

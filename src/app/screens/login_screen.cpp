@@ -8,33 +8,24 @@
 #include "link/velk_signals.h"
 #include "platform/platform.h"
 
-LoginScreen::LoginScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, [this] {
-        Q_EMIT textsChanged();
-        Q_EMIT errorChanged();
-    });
-}
+LoginScreen::LoginScreen(QObject *parent) : ScreenController(parent) {}
 
 LoginScreen::LoginScreen(DeliveryApp &app, QObject *parent) : LoginScreen(parent) {
     setApp(&app);
 }
 
-void LoginScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app)
-        disconnect(&m_app->context().velk.velkSignInLink, nullptr, this, nullptr);
-    m_app = app;
-    _fromLink();
-    Q_EMIT appChanged();
+void LoginScreen::follow(const AppContext &context) {
+    _fromLink(context);
+}
+
+void LoginScreen::refresh() {
+    Q_EMIT textsChanged();
+    Q_EMIT errorChanged();
     Q_EMIT signingInWithLinkChanged();
 }
 
-void LoginScreen::_fromLink() {
-    if (!m_app)
-        return;
-    connect(&m_app->context().velk.velkSignInLink, &ListenableText::changed, this,
-            &LoginScreen::signingInWithLinkChanged);
+void LoginScreen::_fromLink(const AppContext &context) {
+    connect(&context.velk.velkSignInLink, &ListenableText::changed, this, &LoginScreen::signingInWithLinkChanged);
 }
 
 void LoginScreen::setLink(const QString &link) {
@@ -57,7 +48,7 @@ QString LoginScreen::error() const {
 }
 
 bool LoginScreen::signingInWithLink() const {
-    return m_app && m_app->context().velk.velkSignInLink.isSet();
+    return app() && app()->context().velk.velkSignInLink.isSet();
 }
 
 QString LoginScreen::title() const {
@@ -74,7 +65,7 @@ QString LoginScreen::linkLabel() const {
     return t(QStringLiteral("Your delivery link"));
 }
 QString LoginScreen::linkHint() const {
-    return m_app ? m_app->context().api.base() + QStringLiteral("/delivery/run/…") : QString();
+    return app() ? app()->context().api.base() + QStringLiteral("/delivery/run/…") : QString();
 }
 QString LoginScreen::pasteTip() const {
     return t(QStringLiteral("Paste"));
@@ -109,7 +100,7 @@ void LoginScreen::submit() {
 }
 
 QCoro::Task<> LoginScreen::_submit() {
-    if (m_busy || !m_app)
+    if (m_busy || !app())
         co_return;
     if (m_link.trimmed().isEmpty()) {
         setError(Error::EmptyField);
@@ -118,7 +109,7 @@ QCoro::Task<> LoginScreen::_submit() {
     setBusy(true);
     setError(Error::None);
     QPointer<LoginScreen> self(this);
-    Session &session = m_app->context().session;
+    Session &session = app()->context().session;
     const QString link = m_link; // the session trims it itself
     const std::optional<QString> failure = co_await session.signIn(link);
     if (!self)
@@ -131,20 +122,20 @@ QCoro::Task<> LoginScreen::_submit() {
 }
 
 void LoginScreen::_paste() {
-    if (!m_app)
+    if (!app())
         return;
-    const QString text = m_app->context().platform.clipboard->text();
+    const QString text = app()->context().platform.clipboard->text();
     if (!text.isEmpty())
         setLink(text.trimmed());
 }
 
 void LoginScreen::join() {
-    if (!m_app)
+    if (!app())
         return;
     // A browser that cannot be opened leaves the partner on this screen; nothing to report.
     try {
-        m_app->context().platform.urls->open(
-            QUrl(m_app->context().api.base() + QStringLiteral("/porter/join")));
+        app()->context().platform.urls->open(
+            QUrl(app()->context().api.base() + QStringLiteral("/porter/join")));
     } catch (const std::exception &) {
     }
 }

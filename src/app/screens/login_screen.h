@@ -3,6 +3,8 @@
 // points newcomers to the join page. The view only lays out what this computes.
 #pragma once
 
+#include "screen_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -10,10 +12,9 @@
 
 class DeliveryApp;
 
-class LoginScreen : public QObject {
+class LoginScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(LoginController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString link READ link WRITE setLink NOTIFY linkChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY busyChanged)
@@ -24,7 +25,7 @@ class LoginScreen : public QObject {
     Q_PROPERTY(QString intro READ intro NOTIFY textsChanged)
     Q_PROPERTY(QString signingInText READ signingInText NOTIFY textsChanged)
     Q_PROPERTY(QString linkLabel READ linkLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString linkHint READ linkHint NOTIFY appChanged)
+    Q_PROPERTY(QString linkHint READ linkHint NOTIFY textsChanged)
     Q_PROPERTY(QString pasteTip READ pasteTip NOTIFY textsChanged)
     Q_PROPERTY(QString signInText READ signInText NOTIFY textsChanged)
     Q_PROPERTY(QString noLinkText READ noLinkText NOTIFY textsChanged)
@@ -33,8 +34,6 @@ public:
     explicit LoginScreen(QObject *parent = nullptr);
     explicit LoginScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     const QString &link() const { return m_link; }
     void setLink(const QString &link);
@@ -67,23 +66,25 @@ public:
     void _paste();
 
 Q_SIGNALS:
-    void appChanged();
     void linkChanged();
     void busyChanged();
     void errorChanged();
     void signingInWithLinkChanged();
     void textsChanged();
 
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
+
 private:
     // Follows the link signal while the screen is shown, so the row appears and goes with it.
-    void _fromLink();
+    void _fromLink(const AppContext &context);
     void setBusy(bool busy);
     // What the message under the field says: nothing, the empty-field hint, or the sign-in's
     // own message (English, shown through t so that a change of language reaches it).
     enum class Error { None, EmptyField, SignIn };
     void setError(Error kind, const QString &signInMessage = QString());
 
-    QPointer<DeliveryApp> m_app;
     QString m_link;
     bool m_busy = false;
     Error m_error = Error::None;

@@ -20,49 +20,41 @@ Json meOf(const DeliveryApp *app) {
 
 } // namespace
 
-MeScreen::MeScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, &MeScreen::changed);
-}
+MeScreen::MeScreen(QObject *parent) : ScreenController(parent) {}
 
 MeScreen::MeScreen(DeliveryApp &app, QObject *parent) : MeScreen(parent) {
     setApp(&app);
 }
 
-void MeScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app) {
-        disconnect(&m_app->context().session, nullptr, this, nullptr);
-        disconnect(&m_app->context().queue, nullptr, this, nullptr);
-    }
-    m_app = app;
-    if (m_app) {
-        connect(&m_app->context().session, &Session::changed, this, &MeScreen::changed);
-        connect(&m_app->context().queue, &PodQueue::changed, this, &MeScreen::changed);
-    }
-    Q_EMIT appChanged();
+void MeScreen::follow(const AppContext &context) {
+    connect(&context.session, &Session::changed, this, &MeScreen::changed);
+    connect(&context.queue, &PodQueue::changed, this, &MeScreen::changed);
+}
+
+void MeScreen::refresh() {
     Q_EMIT changed();
 }
 
+
 QString MeScreen::name() const {
-    return m_app ? m_app->context().session.name() : QString();
+    return app() ? app()->context().session.name() : QString();
 }
 
 QString MeScreen::role() const {
-    const bool partner = m_app && m_app->context().session.partner();
+    const bool partner = app() && app()->context().session.partner();
     QString line = partner ? t(QStringLiteral("Delivery partner")) : t(QStringLiteral("Store delivery"));
-    const QString vehicle = text(meOf(m_app), "vehicle");
+    const QString vehicle = text(meOf(app()), "vehicle");
     if (!vehicle.isEmpty())
         line += QStringLiteral(" · ") + vehicle;
     return line;
 }
 
 QString MeScreen::phone() const {
-    return text(meOf(m_app), "phone");
+    return text(meOf(app()), "phone");
 }
 
 QString MeScreen::rating() const {
-    const Json me = meOf(m_app);
+    const Json me = meOf(app());
     const QString rating = text(me, "rating");
     if (rating.isEmpty())
         return QString();
@@ -73,7 +65,7 @@ QString MeScreen::rating() const {
 }
 
 QString MeScreen::business() const {
-    return m_app ? m_app->context().session.business() : QString();
+    return app() ? app()->context().session.business() : QString();
 }
 
 QString MeScreen::deliverFor() const {
@@ -106,7 +98,7 @@ QString MeScreen::signOutText() const {
 }
 
 QString MeScreen::signOutNote() const {
-    if (!m_app || m_app->context().queue.items().isEmpty())
+    if (!app() || app()->context().queue.items().isEmpty())
         return QString();
     return t(QStringLiteral(
         "Deliveries still waiting stay on this phone and are sent when you sign in here again."));
@@ -135,44 +127,44 @@ void MeScreen::setSigningOut(bool on) {
 }
 
 void MeScreen::openHistory() {
-    if (m_app)
+    if (app())
         startDetached(_openHistory(), "history page");
 }
 
 QCoro::Task<> MeScreen::_openHistory() {
-    if (!m_app)
+    if (!app())
         co_return;
     // The page's controller lives as long as the page, whatever becomes of this tab.
-    auto *history = new HistoryScreen(*m_app);
-    co_await m_app->context().navigator.push(QStringLiteral("HistoryScreen"), history);
+    auto *history = new HistoryScreen(*app());
+    co_await app()->context().navigator.push(QStringLiteral("HistoryScreen"), history);
     history->deleteLater();
 }
 
 void MeScreen::chooseLanguage(const QString &code) {
-    if (m_app && code != appLang().code())
-        startDetached(setLang(*m_app->context().platform.prefs, code), "language choice");
+    if (app() && code != appLang().code())
+        startDetached(setLang(*app()->context().platform.prefs, code), "language choice");
 }
 
 void MeScreen::signOut() {
-    if (m_app && !m_signingOut)
+    if (app() && !m_signingOut)
         startDetached(_signOut(), "sign-out");
 }
 
 QCoro::Task<> MeScreen::_signOut() {
-    if (!m_app || m_signingOut)
+    if (!app() || m_signingOut)
         co_return;
     const QPointer<MeScreen> self(this);
     setSigningOut(true);
     const QVariant answer =
-        co_await m_app->context().navigator.openDialog(QStringLiteral("MeSignOutDialog"), this);
+        co_await app()->context().navigator.openDialog(QStringLiteral("MeSignOutDialog"), this);
     if (!self)
         co_return;
     const bool yes = answer.typeId() == QMetaType::Bool && answer.toBool();
-    if (!yes || !m_app) {
+    if (!yes || !app()) {
         setSigningOut(false);
         co_return;
     }
-    const AppContext &context = m_app->context();
+    const AppContext &context = app()->context();
     context.jobs.stop();
     context.queue.stopAuto();
     co_await context.session.signOut();

@@ -3,6 +3,8 @@
 // text follows the session, the proof queue and the language.
 #pragma once
 
+#include "screen_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -11,10 +13,9 @@
 
 class DeliveryApp;
 
-class MeScreen : public QObject {
+class MeScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(MeController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString role READ role NOTIFY changed)
     Q_PROPERTY(QString phone READ phone NOTIFY changed)
@@ -40,8 +41,6 @@ public:
     explicit MeScreen(QObject *parent = nullptr);
     explicit MeScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     QString name() const;
     QString role() const;
@@ -72,13 +71,15 @@ public:
     QCoro::Task<> _openHistory();
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
     void signingOutChanged();
+
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
 
 private:
     void setSigningOut(bool on);
 
-    QPointer<DeliveryApp> m_app;
     bool m_signingOut = false;
 };

@@ -29,26 +29,21 @@ Json listOf(const Json &record) {
 
 } // namespace
 
-MoneyScreen::MoneyScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, &MoneyScreen::changed);
-}
+MoneyScreen::MoneyScreen(QObject *parent) : ScreenController(parent) {}
 
 MoneyScreen::MoneyScreen(DeliveryApp &app, QObject *parent) : MoneyScreen(parent) {
     setApp(&app);
 }
 
-void MoneyScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app)
-        disconnect(&m_app->context().session, nullptr, this, nullptr);
-    m_app = app;
+void MoneyScreen::follow(const AppContext &context) {
     // Whether earnings show follows the session's record.
-    if (m_app)
-        connect(&m_app->context().session, &Session::changed, this, &MoneyScreen::changed);
-    Q_EMIT appChanged();
+    connect(&context.session, &Session::changed, this, &MoneyScreen::changed);
+}
+
+void MoneyScreen::refresh() {
     Q_EMIT changed();
 }
+
 
 Json MoneyScreen::part(const char *name) const {
     const Json *value = m_data ? member(*m_data, name) : nullptr;
@@ -94,7 +89,7 @@ QString MoneyScreen::cashHint() const {
 }
 
 bool MoneyScreen::showEarnings() const {
-    return m_app && m_app->context().session.partner() && m_data && member(*m_data, "earnings");
+    return app() && app()->context().session.partner() && m_data && present(*m_data, "earnings");
 }
 
 QVariantList MoneyScreen::stats() const {
@@ -124,7 +119,7 @@ QVariantList MoneyScreen::earningsRows() const {
         QString title = text(entry, "order_no");
         const QString km = text(entry, "km");
         if (!km.isEmpty())
-            title = title + QStringLiteral(" · ") + km + QStringLiteral(" km");
+            title = title + QStringLiteral(" · ") + km + QLatin1Char(' ') + t(QStringLiteral("km"));
         const bool paid = text(entry, "status") == QLatin1String("paid");
         const Json *at = member(entry, "at");
         rows << QVariantMap{
@@ -138,7 +133,7 @@ QVariantList MoneyScreen::earningsRows() const {
 }
 
 bool MoneyScreen::showDeposit() const {
-    return m_data && member(*m_data, "deposit");
+    return m_data && present(*m_data, "deposit");
 }
 
 QString MoneyScreen::depositTitle() const {
@@ -182,7 +177,7 @@ QString MoneyScreen::payText() const {
 
 void MoneyScreen::pay() {
     if (showPay())
-        m_app->context().platform.urls->open(QUrl(depositLink()));
+        app()->context().platform.urls->open(QUrl(depositLink()));
 }
 
 void MoneyScreen::load() {
@@ -191,7 +186,7 @@ void MoneyScreen::load() {
 }
 
 QCoro::Task<> MoneyScreen::_load() {
-    if (!m_app || m_loading)
+    if (!app() || m_loading)
         co_return;
     const QPointer<MoneyScreen> self(this);
     m_loading = true;
@@ -199,7 +194,7 @@ QCoro::Task<> MoneyScreen::_load() {
     std::optional<Json> reply;
     QString error;
     try {
-        reply = co_await m_app->context().api.get(moneyPath);
+        reply = co_await app()->context().api.get(moneyPath);
     } catch (const ApiException &refused) {
         error = t(refused.message);
     } catch (const std::exception &) {

@@ -3,6 +3,8 @@
 // pull-down. Nothing is kept on the device; a failed refresh leaves the last good data shown.
 #pragma once
 
+#include "screen_controller.h"
+
 #include "core/json.h"
 
 #include <optional>
@@ -14,10 +16,9 @@
 
 class DeliveryApp;
 
-class MoneyScreen : public QObject {
+class MoneyScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(MoneyController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     // The text shown in place of the content while there is no data; empty while it loads.
@@ -49,8 +50,6 @@ public:
     explicit MoneyScreen(QObject *parent = nullptr);
     explicit MoneyScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     bool loading() const { return m_loading; }
     bool hasData() const { return m_data.has_value(); }
@@ -83,15 +82,17 @@ public:
     QCoro::Task<> _load();
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
     void loadingChanged();
+
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
 
 private:
     Json part(const char *name) const;
     QString depositLink() const;
 
-    QPointer<DeliveryApp> m_app;
     std::optional<Json> m_data;
     QString m_error;
     bool m_loading = false;

@@ -120,7 +120,7 @@ QString OrderPage::_address(const Json &record) {
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantMap OrderPage::_codeCard(const Json &code) {
+QVariantMap OrderPage::_codeCard(const Json &code, qsizetype place) {
     const QString kind = text(code, "kind");
     QString icon, title;
     if (kind == QLatin1String("pickup")) {
@@ -133,7 +133,7 @@ QVariantMap OrderPage::_codeCard(const Json &code) {
         icon = QStringLiteral("return");
         title = t(QStringLiteral("Goods return code — give it when you hand back the goods"));
     }
-    return {{QStringLiteral("key"), QString(QStringLiteral("code-") + text(code, "id"))},
+    return {{QStringLiteral("key"), rowKey(QStringLiteral("code-"), code, place)},
             {QStringLiteral("icon"), icon},
             {QStringLiteral("title"), title},
             {QStringLiteral("code"), text(code, "code")}};

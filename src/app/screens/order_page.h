@@ -71,7 +71,8 @@ public:
     // `address`, `city` and `pincode`, those that are not empty, joined by ", ".
     static QString _address(const Json &record);
     // A hand-over code as a card: {"key", "icon", "title", "code"}, the title by its kind.
-    static QVariantMap _codeCard(const Json &code);
+    // `place` is the code's place among the store's codes; it keys a code without an id.
+    static QVariantMap _codeCard(const Json &code, qsizetype place);
 
 Q_SIGNALS:
     void requestChanged();

@@ -21,37 +21,32 @@ QVariantMap step(const QString &text, bool done) {
 
 } // namespace
 
-PendingScreen::PendingScreen(QObject *parent) : QObject(parent) {
-    connect(&appLang(), &AppLang::changed, this, &PendingScreen::changed);
-}
+PendingScreen::PendingScreen(QObject *parent) : ScreenController(parent) {}
 
 PendingScreen::PendingScreen(DeliveryApp &app, QObject *parent) : PendingScreen(parent) {
     setApp(&app);
 }
 
-void PendingScreen::setApp(DeliveryApp *app) {
-    if (app == m_app)
-        return;
-    if (m_app)
-        disconnect(&m_app->context().session, nullptr, this, nullptr);
-    m_app = app;
-    if (m_app)
-        connect(&m_app->context().session, &Session::changed, this, &PendingScreen::changed);
-    Q_EMIT appChanged();
+void PendingScreen::follow(const AppContext &context) {
+    connect(&context.session, &Session::changed, this, &PendingScreen::changed);
+}
+
+void PendingScreen::refresh() {
     Q_EMIT changed();
 }
 
+
 bool PendingScreen::settled() const {
-    if (!m_app)
+    if (!app())
         return false;
-    const QString status = text(depositOf(m_app->context().session), "status");
+    const QString status = text(depositOf(app()->context().session), "status");
     return status == QLatin1String("paid") || status == QLatin1String("waived");
 }
 
 bool PendingScreen::rejected() const {
-    if (!m_app || !m_app->context().session.me())
+    if (!app() || !app()->context().session.me())
         return false;
-    const Json *status = member(*m_app->context().session.me(), "status");
+    const Json *status = member(*app()->context().session.me(), "status");
     return status && status->is_string() && status->get_ref<const std::string &>() == "rejected";
 }
 
@@ -60,7 +55,7 @@ QString PendingScreen::title() const {
 }
 
 QString PendingScreen::greeting() const {
-    const QString name = m_app ? m_app->context().session.name() : QString();
+    const QString name = app() ? app()->context().session.name() : QString();
     return t(QStringLiteral("Namaste")) + QStringLiteral(", ") + name;
 }
 
@@ -72,9 +67,9 @@ QString PendingScreen::status() const {
 }
 
 QVariantList PendingScreen::steps() const {
-    if (!m_app || rejected())
+    if (!app() || rejected())
         return {};
-    const Json deposit = depositOf(m_app->context().session);
+    const Json deposit = depositOf(app()->context().session);
     const QString depositStep = settled() ? t(QStringLiteral("Security deposit received"))
                                       : t(QStringLiteral("Pay the refundable security deposit")) +
                                             QLatin1Char(' ') + money(toD(deposit, "amount"));
@@ -83,9 +78,9 @@ QVariantList PendingScreen::steps() const {
 }
 
 QString PendingScreen::depositLink() const {
-    if (!m_app)
+    if (!app())
         return QString();
-    const Json deposit = depositOf(m_app->context().session);
+    const Json deposit = depositOf(app()->context().session);
     const Json *link = member(deposit, "link");
     return link ? textForm(*link).value_or(QString()) : QString();
 }
@@ -117,11 +112,11 @@ void PendingScreen::check() {
 }
 
 QCoro::Task<> PendingScreen::_check() {
-    if (!m_app || m_checking)
+    if (!app() || m_checking)
         co_return;
     const QPointer<PendingScreen> self(this);
     setChecking(true);
-    co_await m_app->context().session.refreshMe();
+    co_await app()->context().session.refreshMe();
     if (!self)
         co_return;
     setChecking(false);
@@ -129,10 +124,10 @@ QCoro::Task<> PendingScreen::_check() {
 
 void PendingScreen::pay() {
     if (showPay())
-        m_app->context().platform.urls->open(QUrl(depositLink()));
+        app()->context().platform.urls->open(QUrl(depositLink()));
 }
 
 void PendingScreen::signOut() {
-    if (m_app)
-        startDetached(m_app->context().session.signOut(), "sign-out");
+    if (app())
+        startDetached(app()->context().session.signOut(), "sign-out");
 }

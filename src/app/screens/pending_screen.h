@@ -3,6 +3,8 @@
 // or sign out. Everything is read from the session on every change of it.
 #pragma once
 
+#include "screen_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -11,10 +13,9 @@
 
 class DeliveryApp;
 
-class PendingScreen : public QObject {
+class PendingScreen : public ScreenController {
     Q_OBJECT
     QML_NAMED_ELEMENT(PendingController)
-    Q_PROPERTY(DeliveryApp *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(bool rejected READ rejected NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -30,8 +31,6 @@ public:
     explicit PendingScreen(QObject *parent = nullptr);
     explicit PendingScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-    DeliveryApp *app() const { return m_app; }
-    void setApp(DeliveryApp *app);
 
     bool checking() const { return m_checking; }
     bool settled() const;
@@ -55,14 +54,16 @@ public:
     QCoro::Task<> _check();
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
     void checkingChanged();
+
+protected:
+    void follow(const AppContext &context) override;
+    void refresh() override;
 
 private:
     QString depositLink() const;
     void setChecking(bool checking);
 
-    QPointer<DeliveryApp> m_app;
     bool m_checking = false;
 };

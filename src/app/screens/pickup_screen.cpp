@@ -15,7 +15,7 @@ PickupScreen::PickupScreen(DeliveryApp &app, qint64 id, QObject *parent)
 
 std::optional<Json> PickupScreen::_stored(const QList<Json> &pickups, qint64 id) {
     for (auto it = pickups.crbegin(); it != pickups.crend(); ++it) {
-        if (asInteger(member(*it, "id")) == id)
+        if (idOf(*it) == id)
             return *it;
     }
     return std::nullopt;

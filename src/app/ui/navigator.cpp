@@ -33,9 +33,26 @@ QCoro::Task<QVariant> Navigator::openDialog(QString view, QObject *controller) {
 void Navigator::notify(const QString &text) { Q_EMIT noticeRequested(0, text, QString()); }
 
 QCoro::Task<bool> Navigator::notifyWithAction(QString text, QString action) {
+    co_return co_await noticeClosed(openNotice(text, action));
+}
+
+int Navigator::openNotice(const QString &text, const QString &action) {
     int request = 0;
-    const Deferred<QVariant> done = begin(request);
+    begin(request);
     Q_EMIT noticeRequested(request, text, action);
+    return request;
+}
+
+void Navigator::setNoticeText(int request, const QString &text) {
+    if (isOpen(request))
+        Q_EMIT noticeTextChanged(request, text);
+}
+
+QCoro::Task<bool> Navigator::noticeClosed(int request) {
+    const auto it = m_pending.constFind(request);
+    if (it == m_pending.cend())
+        co_return false;
+    const Deferred<QVariant> done = *it;
     const QVariant acted = co_await done;
     co_return acted.toBool();
 }

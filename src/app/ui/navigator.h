@@ -32,8 +32,16 @@ public:
 
     // A one-line notice at the bottom of the window that goes away by itself.
     void notify(const QString &text);
-    // A notice with one action that stays until dismissed; true when the action was used.
+    // A notice with one action that stays until dismissed; true when the action was used. It
+    // stays beside the notices that go by themselves; a newer one of its kind replaces it.
     QCoro::Task<bool> notifyWithAction(QString text, QString action);
+    // The same in steps, for a notice whose text changes while it is shown: `openNotice` shows it
+    // and gives its request, `setNoticeText` changes its text, `noticeClosed` waits for its end.
+    int openNotice(const QString &text, const QString &action);
+    void setNoticeText(int request, const QString &text);
+    QCoro::Task<bool> noticeClosed(int request);
+    // The request is still open (its view or notice is shown).
+    bool isOpen(int request) const { return m_pending.contains(request); }
 
     // Requests still open (views shown, notices with an action on screen).
     int openRequests() const { return int(m_pending.size()); }
@@ -48,6 +56,7 @@ public:
 Q_SIGNALS:
     void openRequested(int request, Navigator::Kind kind, const QString &view, QObject *controller);
     void noticeRequested(int request, const QString &text, const QString &action);
+    void noticeTextChanged(int request, const QString &text);
     void closeRequested(int request, const QVariant &result);
 
 private:
