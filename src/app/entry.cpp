@@ -3,11 +3,8 @@
 #include "core/detach.h"
 #include "main.h"
 
-#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -16,8 +13,7 @@ QCoro::Task<> run(QQmlEngine *engine, QQuickWindow *window) {
         Platform platform = registerPlatform(window, engine);
         co_await startApp(std::move(platform), *engine, window, builtInOrigin());
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "Start-up failed: %s\n", e.what());
-        QCoreApplication::exit(1);
+        endFailedStartup(e);
     }
 }
 

@@ -12,7 +12,9 @@
 #include <QSignalSpy>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 using testing::await;
 
@@ -172,13 +174,33 @@ private Q_SLOTS:
         QCOMPARE(DeliveryApp::chooseScreen(session), DeliveryApp::Screen::Progress);
     }
 
-    void aChangeOfLanguageChangesTheTitle() {
-        AppRuntime *run = start();
+    // The title the toolkit reports follows the language; the caption the host gave the window
+    // does not.
+    void aChangeOfLanguageChangesTheTitleNotTheCaption() {
+        QQuickWindow window;
+        window.setTitle(QStringLiteral("KALIVO Delivery"));
+        auto started = startApp(m_device->take(), *m_engine, &window, m_server->origin());
+        AppRuntime *run = await(std::move(started));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KALIVO Delivery"));
         QSignalSpy titleChanged(run->root.get(), &DeliveryApp::titleChanged);
         await(setLang(*run->platform.prefs, QStringLiteral("hi")));
         QCOMPARE(titleChanged.count(), 1);
         QCOMPARE(run->root->title(), QStringLiteral("KALIVO डिलीवरी"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KALIVO डिलीवरी"));
+        QCOMPARE(window.title(), QStringLiteral("KALIVO Delivery"));
         await(setLang(*run->platform.prefs, QStringLiteral("en")));
+        m_engine.reset(); // the root goes before the window it is drawn in
+    }
+
+    // A start-up that fails before the host's event loop has begun still ends the run with 1,
+    // instead of leaving a hidden window and a process that never ends.
+    void aFailureBeforeTheEventLoopEndsTheRunWithOne() {
+        QTimer hang; // without the fix the loop would run on until this gives up
+        hang.setSingleShot(true);
+        connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        hang.start(5000);
+        endFailedStartup(std::runtime_error("the root view cannot be made"));
+        QCOMPARE(QCoreApplication::exec(), 1);
     }
 
     // Signed in on a machine without a keyring: the token is nowhere in the files the

@@ -292,20 +292,27 @@ void TestI18n::languageTable() {
 }
 
 void TestI18n::translatorServesTheViews_data() {
+    QTest::addColumn<QByteArray>("context");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("expected"); // a null QString: "show the source"
 
-    QTest::newRow("hi, known") << QStringLiteral("hi") << QByteArray("Start route") << hindiStart();
-    QTest::newRow("hi, missing") << QStringLiteral("hi") << QByteArray("Sign out")
+    const QByteArray view("HomeShell");
+    QTest::newRow("hi, known") << view << QStringLiteral("hi") << QByteArray("Start route") << hindiStart();
+    QTest::newRow("hi, missing") << view << QStringLiteral("hi") << QByteArray("Sign out")
                                  << QStringLiteral("Sign out");
-    QTest::newRow("mr, known") << QStringLiteral("mr") << QByteArray("Start route") << marathiStart();
+    QTest::newRow("mr, known") << view << QStringLiteral("mr") << QByteArray("Start route") << marathiStart();
     QTest::newRow("en, despite the en member")
-        << QStringLiteral("en") << QByteArray("Start route") << QString();
-    QTest::newRow("en, missing") << QStringLiteral("en") << QByteArray("Sign out") << QString();
+        << view << QStringLiteral("en") << QByteArray("Start route") << QString();
+    QTest::newRow("en, missing") << view << QStringLiteral("en") << QByteArray("Sign out") << QString();
+    // Qt's own texts are not the application's, even where the catalogue has the same words.
+    QTest::newRow("hi, Qt's own context")
+        << QByteArray("QPlatformTheme") << QStringLiteral("hi") << QByteArray("Start route") << QString();
+    QTest::newRow("hi, no context") << QByteArray() << QStringLiteral("hi") << QByteArray("Start route") << QString();
 }
 
 void TestI18n::translatorServesTheViews() {
+    QFETCH(QByteArray, context);
     QFETCH(QString, language);
     QFETCH(QByteArray, source);
     QFETCH(QString, expected);
@@ -315,11 +322,12 @@ void TestI18n::translatorServesTheViews() {
     QVERIFY(QCoreApplication::installTranslator(&translator));
     appLang().set(language);
 
-    const QString direct = translator.translate("HomeShell", source.constData(), nullptr, -1);
+    const char *asked = context.isEmpty() ? nullptr : context.constData();
+    const QString direct = translator.translate(asked, source.constData(), nullptr, -1);
     QCOMPARE(direct.isNull(), expected.isNull()); // an empty, non-null text would blank the label
     QCOMPARE(direct, expected);
     // What qsTr() in a view ends up with.
-    const QString shown = QCoreApplication::translate("HomeShell", source.constData());
+    const QString shown = QCoreApplication::translate(asked, source.constData());
     QCOMPARE(shown, expected.isNull() ? QString::fromUtf8(source) : expected);
 
     QVERIFY(QCoreApplication::removeTranslator(&translator));

@@ -2,8 +2,18 @@
 
 #include "i18n.h"
 
-QString CatalogTranslator::translate(const char *, const char *sourceText, const char *, int) const {
-    if (!sourceText || appLang().code() == QLatin1String("en"))
-        return QString(); // the engine then shows the source text
+#include <QDirIterator>
+#include <QFileInfo>
+
+CatalogTranslator::CatalogTranslator(QObject *parent) : QTranslator(parent) {
+    QDirIterator views(QStringLiteral(":/Delivery"), {QStringLiteral("*.qml")}, QDir::Files);
+    while (views.hasNext())
+        m_contexts.insert(QFileInfo(views.next()).completeBaseName().toUtf8());
+}
+
+QString CatalogTranslator::translate(const char *context, const char *sourceText, const char *, int) const {
+    if (!sourceText || !context || !m_contexts.contains(QByteArray(context)) ||
+        appLang().code() == QLatin1String("en"))
+        return QString(); // the engine then shows the source text, or Qt its own translation
     return t(QString::fromUtf8(sourceText));
 }

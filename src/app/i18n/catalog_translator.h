@@ -1,13 +1,21 @@
-// Routes qsTr() of the QML views through t(), so views and C++ share one catalogue.
+// Routes qsTr() of the application's QML views through t(), so views and C++ share one
+// catalogue. Only the application's own views are answered: Qt's own texts (a file dialog's
+// buttons) keep their own translations even where the catalogue holds the same English words.
 #pragma once
 
+#include <QSet>
 #include <QTranslator>
 
 class CatalogTranslator final : public QTranslator {
 public:
-    using QTranslator::QTranslator;
+    // The contexts answered are the names of the views in the application module (qsTr() in
+    // "CameraPage.qml" asks in the context "CameraPage").
+    explicit CatalogTranslator(QObject *parent = nullptr);
     QString translate(const char *context, const char *sourceText, const char *disambiguation,
                       int n) const override;
     // An "empty" translator is never installed by Qt.
     bool isEmpty() const override { return false; }
+
+private:
+    QSet<QByteArray> m_contexts;
 };
