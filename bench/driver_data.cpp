@@ -5,7 +5,7 @@
 #include "data/jobs.h"
 #include "data/money.h"
 #include "data/pod_queue.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/prefs.h"

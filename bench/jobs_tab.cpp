@@ -4,7 +4,7 @@
 // the model alone and with the shown list view following it up to its layout (its delegates
 // made, not yet drawn); the goal is one frame, 16 ms.
 // Reported after the timings: how many delegates the list view has made for its 2,000+ rows.
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "main.h"
 #include "screens/jobs_rows.h"
 #include "screens/jobs_screen.h"

@@ -1,7 +1,7 @@
 // The service of the upload benchmark, in a process of its own so that its memory and work are
 // not counted against the application: the tests' scripted server, answering every request with
 // 200 {} and keeping only a count and a hash of each body. Prints "PORT <n>" when it listens.
-#include "scripted_server.h"
+#include "support/scripted_server.h"
 
 #include <cstdio>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTest>
+#include <QCoreApplication>
 
 #include <exception>
 #include <optional>
