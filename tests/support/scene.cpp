@@ -29,4 +29,20 @@ bool click(QQuickWindow &window, QQuickItem *item) {
     return true;
 }
 
+bool pullDown(QQuickWindow &window, QQuickItem *item, int distance) {
+    if (!item || !item->isVisible())
+        return false;
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    if (!frames.wait(2000))
+        return false;
+    const QPoint from = item->mapToScene(QPointF(item->width() / 2, 40)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    constexpr int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(&window, from + QPoint(0, distance * i / steps), 16);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(0, distance), 16);
+    return true;
+}
+
 } // namespace testing

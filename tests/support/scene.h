@@ -15,4 +15,8 @@ QQuickItem *findItem(QQuickItem *under, const QString &name);
 // when the item is missing or hidden.
 [[nodiscard]] bool click(QQuickWindow &window, QQuickItem *item);
 
+// Lets the window draw, then drags from near the top of the item straight down by `distance`, as
+// a partner pulls a list to fetch it again. False when the item is missing or hidden.
+[[nodiscard]] bool pullDown(QQuickWindow &window, QQuickItem *item, int distance = 200);
+
 } // namespace testing

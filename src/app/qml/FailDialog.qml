@@ -14,7 +14,7 @@ FocusScope {
     focus: true
     implicitWidth: 400
     implicitHeight: column.implicitHeight + 48
-    width: implicitWidth
+    width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     height: implicitHeight
 
     Column {

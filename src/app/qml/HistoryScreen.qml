@@ -78,6 +78,9 @@ HudBackground {
         contentWidth: width
         contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.DragOverBounds
+        // Always draggable, also while the content is no taller than the list: pulling is how a
+        // partner fetches again.
+        flickableDirection: Flickable.VerticalFlick
         clip: true
         onDragEnded: if (contentY < -64 && page.controller) page.controller.load()
 

@@ -20,34 +20,35 @@ TabButton {
             height: 24
             name: control.hudIcon
             color: control.checked ? Theme.primary : Theme.muted
-            Rectangle {
-                objectName: control.objectName + "-badge"
-                visible: control.badge !== ""
-                x: parent.width - 8
-                y: -4
-                height: 16
-                width: Math.max(16, count.implicitWidth + 8)
-                radius: 8
-                color: Theme.primary
-                Label {
-                    id: count
-                    anchors.centerIn: parent
-                    text: control.badge
-                    color: Theme.onPrimary
-                    font.pixelSize: 10
-                    font.weight: 800
-                }
+        }
+        // On the icon's top right corner.
+        Rectangle {
+            objectName: control.objectName + "-badge"
+            visible: control.badge !== ""
+            x: icon.x + icon.width - 8
+            y: icon.y - 4
+            height: 16
+            width: Math.max(16, count.implicitWidth + 8)
+            radius: 8
+            color: Theme.primary
+            Label {
+                id: count
+                anchors.centerIn: parent
+                text: control.badge
+                color: Theme.onPrimary
+                font.pixelSize: 10
+                font.weight: 800
             }
-            Rectangle {
-                objectName: control.objectName + "-dot"
-                visible: control.dot
-                x: parent.width - 4
-                y: -2
-                width: 8
-                height: 8
-                radius: 4
-                color: control.dotColor
-            }
+        }
+        Rectangle {
+            objectName: control.objectName + "-dot"
+            visible: control.dot
+            x: icon.x + icon.width - 4
+            y: icon.y - 2
+            width: 8
+            height: 8
+            radius: 4
+            color: control.dotColor
         }
         Label {
             id: label

@@ -76,6 +76,9 @@ HudBackground {
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.DragOverBounds
+        // Always draggable, also while the content is no taller than the list: pulling is how a
+        // partner fetches again.
+        flickableDirection: Flickable.VerticalFlick
         clip: true
         onDragEnded: if (contentY < -64 && page.controller) { page.pulled = true; page.controller.load() }
 
@@ -235,7 +238,7 @@ HudBackground {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? 74 : 0
+        height: visible ? buttons.height + 24 : 0
         visible: page.controller && page.controller.hasRecord && page.controller.showActions
         color: Theme.barBackground
         Rectangle {
@@ -249,9 +252,13 @@ HudBackground {
             x: (parent.width - width) / 2
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
+            // Both as tall as the taller one, when a label takes two lines.
+            readonly property real buttonHeight: Math.max(failButton.implicitHeight, deliverButton.implicitHeight)
             OrderActionButton {
+                id: failButton
                 objectName: "job-fail"
                 width: (buttons.width - buttons.spacing) / 3
+                height: buttons.buttonHeight
                 accent: Theme.red
                 hudIcon: "warning"
                 text: page.controller ? page.controller.failText : ""
@@ -259,8 +266,10 @@ HudBackground {
                 onClicked: page.controller.fail()
             }
             OrderActionButton {
+                id: deliverButton
                 objectName: "job-deliver"
                 width: (buttons.width - buttons.spacing) * 2 / 3
+                height: buttons.buttonHeight
                 accent: Theme.mint
                 solid: true
                 hudIcon: "check"

@@ -75,21 +75,31 @@ Rectangle {
             elide: Text.ElideRight
         }
         Flow {
+            id: chipRow
             width: parent.width
             visible: card.chips.length > 0
             spacing: 6
             topPadding: 4
             Repeater {
                 model: card.chips
+                // A label wider than the row wraps inside its box instead of running off.
                 Rectangle {
                     required property var modelData
-                    width: chipText.implicitWidth + 20
+                    width: Math.min(chipMetrics.advanceWidth + 1, chipRow.width - 20) + 20
                     height: chipText.implicitHeight + 8
                     radius: 12
                     color: Theme.alpha(modelData.color, 0.15)
+                    TextMetrics {
+                        id: chipMetrics
+                        font: chipText.font
+                        text: chipText.text
+                    }
                     Label {
                         id: chipText
                         anchors.centerIn: parent
+                        width: parent.width - 20
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         text: parent.modelData.text
                         color: parent.modelData.color
                         font.pixelSize: 12
@@ -105,8 +115,10 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: card.chevron ? 20 : (card.trailing ? card.trailing.implicitWidth : 0)
-        implicitHeight: card.trailing ? card.trailing.implicitHeight : 0
+        // A hidden trailing element keeps no room.
+        readonly property bool shown: card.trailing !== null && card.trailing.visible
+        implicitWidth: card.chevron ? 20 : (shown ? card.trailing.implicitWidth : 0)
+        implicitHeight: shown ? card.trailing.implicitHeight : 0
         width: implicitWidth
         height: implicitHeight
         HudIcon {

@@ -90,48 +90,17 @@ HudBackground {
                     Item { width: 1; height: 16 }
                 }
 
-                TextArea {
+                LinkField {
                     id: linkField
-                    objectName: "login-link"
                     width: parent.width
-                    // one to three lines; a longer link scrolls inside the field
-                    height: Math.min(implicitHeight, 3 * font.pixelSize * 1.35 + topPadding + bottomPadding)
-                    clip: true
+                    height: implicitHeight
                     label: controller.linkLabel
-                    placeholderText: controller.linkHint
-                    leftPadding: 44
-                    rightPadding: 48
-                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    hint: controller.linkHint
+                    pasteTip: controller.pasteTip
                     text: controller.link
                     onTextChanged: controller.link = text
-                    Keys.onReturnPressed: controller.submit()
-                    Keys.onEnterPressed: controller.submit()
-
-                    HudIcon {
-                        x: 14
-                        y: linkField.topPadding + 1
-                        width: 20
-                        height: 20
-                        name: "link"
-                        color: Theme.muted
-                    }
-                    ToolButton {
-                        id: pasteButton
-                        objectName: "login-paste"
-                        x: linkField.width - width - 4
-                        y: Math.max(4, linkField.topPadding - 9)
-                        focusPolicy: Qt.NoFocus
-                        onClicked: controller.paste()
-                        ToolTip.visible: hovered
-                        ToolTip.text: controller.pasteTip
-                        ToolTip.delay: 500
-                        contentItem: HudIcon {
-                            implicitWidth: 20
-                            implicitHeight: 20
-                            name: "paste"
-                            color: Theme.primary
-                        }
-                    }
+                    onSubmitted: controller.submit()
+                    onPasteRequested: controller.paste()
                 }
 
                 Column {
@@ -183,24 +152,9 @@ HudBackground {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, parent.width)
                     flat: true
+                    hudIcon: "join"
                     text: controller.joinText
                     onClicked: controller.join()
-                    contentItem: Row {
-                        spacing: 8
-                        HudIcon {
-                            width: 18
-                            height: 18
-                            name: "join"
-                            color: Theme.primary
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Label {
-                            text: controller.joinText
-                            color: Theme.primary
-                            font: Theme.textButtonFont
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                    }
                 }
             }
         }

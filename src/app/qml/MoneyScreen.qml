@@ -42,8 +42,11 @@ HudBackground {
         objectName: "money-list"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: controller.hasData ? column.implicitHeight + 24 : height
+        contentHeight: controller.hasData ? column.implicitHeight + 24 : 0
         boundsBehavior: Flickable.DragOverBounds
+        // Always draggable, also while the content is no taller than the list: pulling is how a
+        // partner fetches again.
+        flickableDirection: Flickable.VerticalFlick
         clip: true
         // Pulling down past the top fetches again.
         onDragEnded: if (contentY < -64) controller.load()

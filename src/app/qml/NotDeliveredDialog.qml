@@ -10,6 +10,7 @@ Item {
     property var controller
     property int request
     implicitWidth: 360
+    width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     implicitHeight: column.implicitHeight + 48
 
     Column {

@@ -1,5 +1,7 @@
 // A button of a page's bottom bar in one palette colour: `solid` fills it with the colour and
-// writes in black, otherwise it is outlined and written in the colour.
+// writes in black, otherwise it is outlined and written in the colour. On a narrow button (a
+// third of a phone's width) the label gets the room: the icon goes and the label takes more
+// lines; it is never cut.
 import QtQuick
 import QtQuick.Controls
 import Delivery
@@ -9,19 +11,28 @@ Button {
     property color accent: Theme.mint
     property bool solid: false
     readonly property color ink: solid ? "#000000" : accent
-    implicitHeight: 50
+    implicitHeight: Math.max(50, implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: 10
+    rightPadding: 10
     font.pixelSize: 15
     font.weight: 800
 
+    TextMetrics {
+        id: metrics
+        font: control.font
+        text: control.text
+    }
+    readonly property bool iconShown: hudIcon !== "" && metrics.advanceWidth + 28 <= availableWidth
+
     contentItem: Item {
         implicitWidth: row.implicitWidth
-        implicitHeight: 24
+        implicitHeight: Math.max(24, label.implicitHeight)
         Row {
             id: row
             anchors.centerIn: parent
             spacing: 8
             HudIcon {
-                visible: control.hudIcon !== ""
+                visible: control.iconShown
                 width: visible ? 20 : 0
                 height: 20
                 anchors.verticalCenter: parent.verticalCenter
@@ -29,9 +40,11 @@ Button {
                 color: control.ink
             }
             Text {
+                id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, control.availableWidth - 28))
-                elide: Text.ElideRight
+                width: Math.min(metrics.advanceWidth + 1, Math.max(0, control.availableWidth - (control.iconShown ? 28 : 0)))
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 text: control.text
                 font: control.font
                 color: control.ink

@@ -39,7 +39,9 @@ HudPanel {
             selectionColor: Theme.alpha(Theme.lime, 0.35)
             font: Theme.bodyMedium
         }
-        Row {
+        // Side by side while they fit, one under the other on a narrow page.
+        Flow {
+            width: parent.width
             spacing: 10
             topPadding: 4
             visible: header.controller && (header.controller.showCall || header.controller.showMap)

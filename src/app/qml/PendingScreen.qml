@@ -30,6 +30,7 @@ HudBackground {
 
     Flickable {
         id: list
+        objectName: "pending-list"
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -37,7 +38,9 @@ HudBackground {
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         clip: true
-        // Pulling down past the top checks again, as the button does.
+        // Always draggable, also while everything fits: pulling down past the top checks again,
+        // as the button does.
+        flickableDirection: Flickable.VerticalFlick
         onDragEnded: if (contentY < -64) controller.check()
 
         Column {

@@ -74,6 +74,9 @@ HudBackground {
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.DragOverBounds
+        // Always draggable, also while the content is no taller than the list: pulling is how a
+        // partner fetches again.
+        flickableDirection: Flickable.VerticalFlick
         clip: true
         onDragEnded: if (contentY < -64 && page.controller) { page.pulled = true; page.controller.load() }
 
@@ -157,7 +160,7 @@ HudBackground {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? 74 : 0
+        height: visible ? doneButton.height + 24 : 0
         visible: page.controller && page.controller.hasRecord
         color: Theme.barBackground
         Rectangle {
@@ -166,9 +169,9 @@ HudBackground {
             color: Theme.topBarBorder
         }
         OrderActionButton {
+            id: doneButton
             objectName: "pickup-done"
             width: Math.min(parent.width - 32, 760)
-            height: 50
             x: (parent.width - width) / 2
             anchors.verticalCenter: parent.verticalCenter
             accent: Theme.mint

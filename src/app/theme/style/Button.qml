@@ -30,7 +30,12 @@ T.Button {
 
     contentItem: Item {
         readonly property real iconSpace: control.hudIcon !== "" ? control.icon.width + control.spacing : 0
-        implicitWidth: iconSpace + label.implicitWidth
+        TextMetrics { // the label's width on one line
+            id: metrics
+            font: control.font
+            text: control.text
+        }
+        implicitWidth: iconSpace + metrics.advanceWidth + 1
         implicitHeight: Math.max(label.implicitHeight, control.hudIcon !== "" ? control.icon.height : 0)
         Row {
             id: row
@@ -47,8 +52,10 @@ T.Button {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, row.parent.width - row.parent.iconSpace))
-                elide: Text.ElideRight
+                width: Math.min(metrics.advanceWidth + 1, Math.max(0, row.parent.width - row.parent.iconSpace))
+                // A label that does not fit takes another line; it is never cut.
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 text: control.text
                 font: control.font
                 color: control.foreground

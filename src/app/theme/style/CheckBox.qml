@@ -42,6 +42,9 @@ T.CheckBox {
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
         text: control.text
         font: control.font
+        // A choice is read before it is made: it wraps, it is never cut.
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
         color: Theme.onSurface
     }
 }

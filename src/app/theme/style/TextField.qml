@@ -14,8 +14,13 @@ T.TextField {
     implicitWidth: implicitBackgroundWidth + leftInset + rightInset
                    || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             contentHeight + topPadding + bottomPadding)
+                             contentHeight + topPadding + bottomPadding,
+                             floating || label === "" ? 0 : labelText.height + topPadding + bottomPadding)
     padding: Theme.inputPadding
+    // Room above the border for the floating label, so the field's own bounds hold all it draws
+    // and what is laid out above it is never covered.
+    topInset: label !== "" ? 8 : 0
+    topPadding: Theme.inputPadding + topInset
     color: Theme.onSurface
     font: Theme.bodyLarge
     selectionColor: Theme.alpha(Theme.primary, 0.4)
@@ -44,16 +49,17 @@ T.TextField {
         text: control.label
         color: Theme.muted
         x: control.leftPadding
-        y: control.floating ? -height / 2 : control.topPadding
+        y: control.floating ? control.topInset - height / 2 : control.topPadding
         font.pixelSize: control.floating ? 12 : Theme.bodyLarge.pixelSize
         font.weight: Theme.bodyLarge.weight
-        elide: Text.ElideRight
-        width: Math.min(implicitWidth, control.width - control.leftPadding - control.rightPadding)
+        // A label is read, never cut: a long one takes another line (the field grows for it).
+        wrapMode: Text.Wrap
+        width: control.width - control.leftPadding - control.rightPadding
         Rectangle { // the gap in the border behind the floating label
             z: -1
             visible: control.floating
             x: -4
-            width: parent.width + 8
+            width: parent.contentWidth + 8
             y: parent.height / 2 - 1.5
             height: 3
             color: Theme.inputFill

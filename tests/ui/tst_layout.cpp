@@ -1,0 +1,172 @@
+// Every screen at phone widths in English and in the two longest scripts: no label is cut short
+// with an ellipsis and none leaves its parent. The scenes are the screenshot tool's.
+#include "stage.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+struct Scene {
+    const char *name;
+    StageOptions options;
+};
+
+StageOptions scene(const char *scenario, const char *view = "", qint64 id = 0, const char *tab = "") {
+    StageOptions options;
+    options.scenario = QString::fromUtf8(scenario);
+    options.view = QString::fromUtf8(view);
+    options.id = id;
+    options.tab = QString::fromUtf8(tab);
+    return options;
+}
+
+// Every screen, page, sheet and dialog the partner meets, with the data that fills it most.
+const QList<Scene> &scenes() {
+    static const QList<Scene> all = {
+        {"login", scene("first-run")},
+        {"pending", scene("pending")},
+        {"rejected", scene("rejected")},
+        {"jobs tab", scene("jobs")},
+        {"new-job notice", scene("new-job")},
+        {"money tab", scene("money-partner", "", 0, "MoneyScreen")},
+        {"me tab", scene("me", "", 0, "MeScreen")},
+        {"history", scene("money-partner", "HistoryScreen")},
+        {"job page", scene("job-cod", "JobScreen", 1042)},
+        {"pickup page", scene("pickup", "PickupScreen", 301)},
+        {"deliver sheet", scene("deliver-sheet", "JobScreen", 1042)},
+        {"fail dialog", scene("fail-dialog", "JobScreen", 1042)},
+    };
+    return all;
+}
+
+bool shown(const QQuickItem *item) {
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool isText(const QQuickItem *item) {
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+// The part of a text item that its letters cover, in its own coordinates.
+QRectF paintedRect(const QQuickItem *text) {
+    const qreal width = text->property("contentWidth").toReal();
+    const qreal height = text->property("contentHeight").toReal();
+    const int align = text->property("horizontalAlignment").toInt();
+    qreal x = 0;
+    if (align & Qt::AlignRight)
+        x = text->width() - width;
+    else if (align & Qt::AlignHCenter)
+        x = (text->width() - width) / 2;
+    const int valign = text->property("verticalAlignment").toInt();
+    qreal y = 0;
+    if (valign & Qt::AlignBottom)
+        y = text->height() - height;
+    else if (valign & Qt::AlignVCenter)
+        y = (text->height() - height) / 2;
+    return QRectF(x, y, width, height);
+}
+
+QString describe(const QQuickItem *item) {
+    const QString text = item->property("text").toString().left(40);
+    QString path;
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->objectName().isEmpty()) {
+            path = at->objectName();
+            break;
+        }
+    }
+    return QStringLiteral("\"%1\" (in %2)").arg(text, path.isEmpty() ? QStringLiteral("?") : path);
+}
+
+// What is wrong with one shown text: cut short, wider than its own box, or outside an item
+// that holds it. Scrolled content may leave a list at its top and bottom, never at its sides.
+QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
+    QStringList faults;
+    if (text->property("truncated").toBool())
+        faults << QStringLiteral("cut short");
+    const QRectF painted = paintedRect(text);
+    if (painted.isEmpty())
+        return faults;
+    const QRectF inScene = text->mapRectToItem(top, painted).adjusted(1, 1, -1, -1);
+    if (painted.width() > text->width() + 1 && text->width() > 0)
+        faults << QStringLiteral("wider than its box (%1 > %2)").arg(painted.width()).arg(text->width());
+    bool firstParent = true;
+    for (const QQuickItem *holder = text->parentItem(); holder && holder != top; holder = holder->parentItem()) {
+        const bool sized = holder->width() > 0 && holder->height() > 0;
+        const bool scrolls = holder->inherits("QQuickFlickable") ||
+                             (holder->parentItem() && holder->parentItem()->inherits("QQuickFlickable"));
+        // A text stays across inside everything that holds it (a button running off its panel
+        // takes its label along); along, inside its parent and anything that clips it.
+        if (!sized) {
+            firstParent = false;
+            continue;
+        }
+        const bool checkAlong = firstParent || holder->clip();
+        firstParent = false;
+        const QRectF box = holder->mapRectToItem(top, QRectF(0, 0, holder->width(), holder->height()));
+        const bool across = inScene.left() < box.left() || inScene.right() > box.right();
+        const bool along = checkAlong && !scrolls && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
+        if (across || along)
+            faults << QStringLiteral("outside %1").arg(holder->objectName().isEmpty()
+                                                           ? QString::fromUtf8(holder->metaObject()->className())
+                                                           : holder->objectName());
+    }
+    const QRectF window(0, 0, top->width(), top->height());
+    if (inScene.left() < window.left() || inScene.right() > window.right())
+        faults << QStringLiteral("outside the window");
+    return faults;
+}
+
+void walk(const QQuickItem *item, const QQuickItem *top, QStringList &found) {
+    if (!shown(item))
+        return;
+    if (isText(item) && !item->property("text").toString().trimmed().isEmpty()) {
+        for (const QString &fault : faultsOf(item, top))
+            found << describe(item) + QStringLiteral(": ") + fault;
+    }
+    for (const QQuickItem *child : item->childItems())
+        walk(child, top, found);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StageOptions)
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noLabelIsCutOrLeavesItsParent_data() {
+        QTest::addColumn<StageOptions>("options");
+        for (const Scene &s : scenes()) {
+            for (const QSize size : {QSize(360, 800), QSize(420, 820)}) {
+                for (const char *lang : {"en", "ta", "ml"}) {
+                    StageOptions options = s.options;
+                    options.size = size;
+                    options.lang = QString::fromUtf8(lang);
+                    QTest::addRow("%s, %d wide, %s", s.name, size.width(), lang) << options;
+                }
+            }
+        }
+    }
+    void noLabelIsCutOrLeavesItsParent() {
+        QFETCH(StageOptions, options);
+        Stage stage(options);
+        stage.settle(400);
+        QQuickItem *top = stage.window.contentItem();
+        QStringList found;
+        walk(top, top, found);
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

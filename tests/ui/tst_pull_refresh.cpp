@@ -1,0 +1,115 @@
+// Pulling a list down fetches it again, on every screen that has such a list, through the real
+// views: also while the list has nothing to show yet (a first fetch that failed), where pulling
+// is the partner's only way to try again.
+#include "core/detach.h"
+#include "main.h"
+#include "screens/history_screen.h"
+#include "screens/job_screen.h"
+#include "screens/pickup_screen.h"
+#include "support/app_fixture.h"
+#include "support/scene.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+const QByteArray partner =
+    jsonText("{'id':17,'business':'shop','name':'Asha','partner':true,'online':true,'active':true}");
+const QByteArray waiting = jsonText("{'id':17,'business':'shop','name':'Asha','active':false}");
+const QByteArray saved =
+    jsonText("{'runs':[{'id':41,'order_no':'K-41','status':'dispatched','name':'Ravi'}],"
+             "'pickups':[{'id':301,'name':'Anil','return_no':'R-301','count':1}]}");
+
+} // namespace
+
+class TestPullRefresh : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QQuickWindow> m_window;
+
+private Q_SLOTS:
+    void init() {
+        m_app = std::make_unique<AppFixture>();
+        m_app->server->setFallback(ScriptedReply::stall());
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(420, 820);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_app.reset();
+        m_window.reset();
+    }
+
+    void pullingFetchesAgain_data() {
+        QTest::addColumn<QByteArray>("me");
+        QTest::addColumn<QString>("tab");  // the home tab asked for, if any
+        QTest::addColumn<QString>("page"); // the page pushed, if any
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("path");  // what pulling fetches
+        QTest::addColumn<int>("firstReply"); // how the first fetch is answered: a status, 0 no answer
+        QTest::newRow("jobs tab") << partner << QString() << QString() << QStringLiteral("jobs-list")
+                                  << QStringLiteral("/api/v1/delivery/jobs") << 200;
+        QTest::newRow("money tab") << partner << QStringLiteral("money") << QString() << QStringLiteral("money-list")
+                                   << QStringLiteral("/api/v1/delivery/money") << 200;
+        QTest::newRow("money tab after a failed first fetch")
+            << partner << QStringLiteral("money") << QString() << QStringLiteral("money-list")
+            << QStringLiteral("/api/v1/delivery/money") << 0;
+        QTest::newRow("history") << partner << QString() << QStringLiteral("HistoryScreen")
+                                 << QStringLiteral("history-list") << QStringLiteral("/api/v1/delivery/history") << 200;
+        QTest::newRow("history after a failed first fetch")
+            << partner << QString() << QStringLiteral("HistoryScreen") << QStringLiteral("history-list")
+            << QStringLiteral("/api/v1/delivery/history") << 500;
+        QTest::newRow("job page") << partner << QString() << QStringLiteral("JobScreen") << QStringLiteral("job-list")
+                                  << QStringLiteral("/api/v1/delivery/jobs/41") << 200;
+        QTest::newRow("pickup page") << partner << QString() << QStringLiteral("PickupScreen")
+                                     << QStringLiteral("pickup-list") << QStringLiteral("/api/v1/delivery/pickups/301")
+                                     << 200;
+        QTest::newRow("pending screen") << waiting << QString() << QString() << QStringLiteral("pending-list")
+                                        << QStringLiteral("/api/v1/delivery/me") << 200;
+    }
+    void pullingFetchesAgain() {
+        QFETCH(QByteArray, me);
+        QFETCH(QString, tab);
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, path);
+        QFETCH(int, firstReply);
+        ScriptedServer &server = *m_app->server;
+        // Every fetch but the one under test is answered, so nothing else is left waiting.
+        server.on("GET", QStringLiteral("/api/v1/delivery/me"), ScriptedReply::json(200, "{\"me\":" + me + "}"));
+        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        if (firstReply)
+            server.on("GET", path, ScriptedReply::json(firstReply, QByteArray("{}")));
+        else
+            server.on("GET", path, ScriptedReply::dropConnection());
+        m_app->storeSignedIn(me);
+        m_app->device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"), QString::fromUtf8(saved));
+        AppRuntime *run = m_app->start(m_window.get());
+        if (!tab.isEmpty())
+            run->velk.velkOpenTab.set(tab);
+        if (page == QLatin1String("HistoryScreen"))
+            startDetached(run->navigator.push(page, new HistoryScreen(*run->root, run)), "test page");
+        if (page == QLatin1String("JobScreen"))
+            startDetached(run->navigator.push(page, new JobScreen(*run->root, 41, run)), "test page");
+        if (page == QLatin1String("PickupScreen"))
+            startDetached(run->navigator.push(page, new PickupScreen(*run->root, 301, run)), "test page");
+
+        // The first fetch has been answered, whatever it said.
+        QTRY_VERIFY(!server.requests("GET", path).isEmpty());
+        QTest::qWait(300);
+        QQuickItem *pulled = nullptr;
+        QTRY_VERIFY((pulled = testing::findItem(run->rootItem, list)) && pulled->isVisible());
+        const qsizetype before = server.requests("GET", path).size();
+
+        server.on("GET", path, ScriptedReply::json(200, QByteArray("{}")));
+        QVERIFY(testing::pullDown(*m_window, pulled));
+        QTRY_COMPARE(server.requests("GET", path).size(), before + 1);
+    }
+};
+
+QTEST_MAIN(TestPullRefresh)
+#include "tst_pull_refresh.moc"
