@@ -27,8 +27,8 @@ packages=(
   qt6-svg-dev
   # the Windows check: the mingw-w64 cross compiler and windres for the resources
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  # the desktop entry's check
-  desktop-file-utils
+  # the desktop entry's check, and a window manager that frames windows for the placement test
+  desktop-file-utils openbox
 )
 
 missing=()

@@ -31,8 +31,9 @@ extern "C" Q_DECL_EXPORT int dropline_app_main(QQmlEngine *engine, QQuickWindow 
         QTimer::singleShot(500, window, [window] {
             std::printf("shown-with-content=%d\n", window->isVisible());
             const QRect shown = window->frameGeometry();
-            std::printf("frame-when-shown=%d,%d %dx%d\n", shown.x(), shown.y(), shown.width(),
-                        shown.height());
+            const QRect inner = window->geometry();
+            std::printf("frame-when-shown=%d,%d %dx%d inner=%d,%d %dx%d\n", shown.x(), shown.y(),
+                        shown.width(), shown.height(), inner.x(), inner.y(), inner.width(), inner.height());
             std::fflush(stdout);
             window->close(); // as the partner closing the window
         });
