@@ -23,6 +23,12 @@ packages=(
   libbenchmark-dev curl
   # fonts with the Indian scripts, and a display for the run on a headless machine
   fonts-noto-core fonts-noto-color-emoji xvfb xauth python3
+  # the application icon is rendered from its SVG at build time
+  qt6-svg-dev
+  # the Windows check: the mingw-w64 cross compiler and windres for the resources
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  # the desktop entry's check, and a window manager that frames windows for the placement test
+  desktop-file-utils openbox
 )
 
 missing=()

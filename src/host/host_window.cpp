@@ -1,67 +1,60 @@
 #include "host_window.h"
 
-#include "os_host.h"
+#include "system_follower.h"
 #include "view_controller.h"
+#include "window_placement.h"
 
-#include <QAbstractNativeEventFilter>
+#include <cstdio>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <cstdio>
+namespace {
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
+// The application icon in every size the build rendered from its drawing.
+QIcon applicationIcon() {
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/dropline/icon"));
+    for (const QString &name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    return icon;
+}
 
-// Follows the system's app theme with the title bar while the program runs.
-class DarkModeFollower final : public QAbstractNativeEventFilter {
-public:
-    explicit DarkModeFollower(QWindow &window) : m_window(window) {
-        os::applyDarkModeRule(m_window.winId());
-        QGuiApplication::instance()->installNativeEventFilter(this);
-    }
-    ~DarkModeFollower() override { QGuiApplication::instance()->removeNativeEventFilter(this); }
-
-    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override {
-#ifdef Q_OS_WIN
-        // The app theme switch arrives as a settings change named "ImmersiveColorSet"; a change
-        // of the accent colour as its own message. Both are sent to every top-level window.
-        const auto *msg = static_cast<const MSG *>(message);
-        if (msg->hwnd != reinterpret_cast<HWND>(m_window.winId()))
-            return false;
-        const bool themeChanged =
-            msg->message == WM_DWMCOLORIZATIONCOLORCHANGED ||
-            (msg->message == WM_SETTINGCHANGE && msg->lParam &&
-             lstrcmpW(reinterpret_cast<LPCWSTR>(msg->lParam), L"ImmersiveColorSet") == 0);
-        if (themeChanged)
-            os::applyDarkModeRule(m_window.winId());
-#else
-        Q_UNUSED(message)
-#endif
-        return false;
-    }
-
-private:
-    QWindow &m_window;
-};
+} // namespace
 
 HostWindow::HostWindow(Project project) : m_project(std::move(project)) {}
 
 HostWindow::~HostWindow() {
-    m_darkMode.reset();
+    m_follower.reset();
     m_controller.reset(); // the engine before the window it draws into
     m_window.reset();
 }
 
 bool HostWindow::create(const QString &title, QPoint origin, QSize size) {
+    m_frame = QRect(origin, size);
     m_window = std::make_unique<QQuickWindow>();
     m_window->setTitle(title);
-    m_window->setGeometry(QRect(origin, size));
+    const QIcon icon = applicationIcon();
+    QGuiApplication::setWindowIcon(icon);
+    m_window->setIcon(icon);
     m_window->setColor(QColor(0x04, 0x07, 0x0D));
-    m_darkMode = std::make_unique<DarkModeFollower>(*m_window);
+    // The native window, still hidden: from here on Windows knows the frame its title bar and
+    // borders take, so the window is placed by its frame before it is ever seen.
+    m_window->create();
+    place();
+    m_follower = std::make_unique<SystemFollower>(*m_window);
     return onCreate();
+}
+
+// The frame at the origin, and the inner area the frame's size less the margins. Resized first:
+// moving by the frame takes the size the window has at that moment.
+void HostWindow::place() {
+    m_placedWith = m_window->frameMargins();
+    m_window->resize(innerGeometry(m_frame, m_placedWith).size());
+    m_window->setFramePosition(m_frame.topLeft());
 }
 
 bool HostWindow::onCreate() {
@@ -83,6 +76,21 @@ void HostWindow::showAtFirstFrame() {
         if (m_window->contentItem()->childItems().isEmpty())
             return;
         QObject::disconnect(*connection);
+        placeAgainOnceFramed();
         m_window->show();
     });
+}
+
+// Window managers that draw the frame themselves (X11) tell its size only once the window is on
+// the screen. When the first frame shows a frame other than the one the window was placed with,
+// and the partner has not moved or resized it yet, it is placed again.
+void HostWindow::placeAgainOnceFramed() {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(), [this, connection] {
+            QObject::disconnect(*connection);
+            const QRect placed = innerGeometry(m_frame, m_placedWith);
+            if (m_window->frameMargins() != m_placedWith && m_window->size() == placed.size())
+                place();
+        });
 }

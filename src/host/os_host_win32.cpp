@@ -2,11 +2,13 @@
 // title bar. Plain Win32, no Qt, so it can be compile-checked on its own.
 #include "os_host.h"
 
+// <windows.h> first: the other Win32 headers build on it.
+// clang-format off
 #include <windows.h>
-
 #include <dwmapi.h>
 #include <objbase.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdio>
 #include <io.h>
@@ -14,24 +16,53 @@
 
 namespace os {
 
+// The message numbers of the shared rule are Windows' own.
+static_assert(wm::settingChange == WM_SETTINGCHANGE);
+static_assert(wm::fontChange == WM_FONTCHANGE);
+static_assert(wm::dwmColorizationColorChanged == WM_DWMCOLORIZATIONCOLORCHANGED);
+
 namespace {
 
-void reopen(FILE *stream, int descriptor) {
+// True when the stream already reaches a file, a pipe or a console that the starter handed over;
+// such a stream is left alone, so redirected output stays redirected.
+bool connected(FILE *stream) {
+    const int descriptor = _fileno(stream);
+    return descriptor >= 0 && _get_osfhandle(descriptor) >= 0;
+}
+
+// Opens a stream with no destination on the console ("CONOUT$"); if that fails, its descriptor
+// becomes a copy of standard output's.
+void reopenOnConsole(FILE *stream, int descriptor) {
+    if (connected(stream))
+        return;
     FILE *unused = nullptr;
-    if (freopen_s(&unused, "CONOUT$", "w", stream) != 0)
+    if (freopen_s(&unused, "CONOUT$", "w", stream) == 0)
+        return;
+    if (_fileno(stdout) >= 0)
         _dup2(_fileno(stdout), descriptor);
+}
+
+void useConsole() {
+    reopenOnConsole(stdout, 1);
+    reopenOnConsole(stderr, 2);
+    setvbuf(stderr, nullptr, _IONBF, 0); // warnings show at once, as on any console
+    std::ios::sync_with_stdio();
+    std::cout.clear();
+    std::cerr.clear();
+    std::clog.clear();
 }
 
 } // namespace
 
 void attachConsole() {
-    if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent())
+    // A program of the Windows GUI kind starts without a console, and its C runtime has no
+    // standard output or error: started from a console, it borrows that one.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        useConsole();
         return;
-    if (!AllocConsole())
-        return;
-    reopen(stdout, 1);
-    reopen(stderr, 2);
-    std::ios::sync_with_stdio();
+    }
+    if (IsDebuggerPresent() && AllocConsole())
+        useConsole();
 }
 
 ComApartment::ComApartment() {

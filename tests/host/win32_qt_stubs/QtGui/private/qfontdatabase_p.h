@@ -1,0 +1,7 @@
+#pragma once
+
+class QFontDatabasePrivate {
+public:
+    static QFontDatabasePrivate *instance();
+    void invalidate();
+};
