@@ -9,6 +9,7 @@
 #include "standin_process.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
+#include "support/json_compare.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,6 @@
 
 using testing::await;
 using namespace Qt::StringLiterals;
-
-// JSON values compared whole; a mismatch shows both as JSON text.
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QVERIFY2((actual) == (expected), qPrintable(fromStd(Json(actual).dump()) + QStringLiteral(" != ") +      \
-                                                fromStd(Json(expected).dump())))
 
 namespace {
 

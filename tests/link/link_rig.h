@@ -8,17 +8,13 @@
 #include "link/velk_registry.h"
 #include "link/velk_signals.h"
 #include "support/fake_platform.h"
+#include "support/json_compare.h"
 #include "support/scripted_server.h"
 
 #include <QNetworkAccessManager>
 
 #include <chrono>
 #include <memory>
-
-// JSON values compared whole; a mismatch shows both as JSON text.
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QVERIFY2((actual) == (expected), qPrintable(fromStd(Json(actual).dump()) + QStringLiteral(" != ") +      \
-                                                fromStd(Json(expected).dump())))
 
 struct LinkRig {
     static constexpr std::chrono::milliseconds kShortLimit{300};
