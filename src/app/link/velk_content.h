@@ -55,15 +55,15 @@ public:
     // Raised by one after each sync that wrote at least one file.
     int velkContentVersion() const { return m_version; }
 
-    // The content folder: velk_content in the application-support folder.
-    QString _dir();
-    VelkContentVersions _versions();
-    void _saveVersions(const VelkContentVersions &versions);
-
 Q_SIGNALS:
     void velkContentVersionChanged();
 
 private:
+    // The content folder: velk_content in the application-support folder.
+    QString _dir();
+    // The stored version of each file key; none when the store holds nothing readable.
+    VelkContentVersions _versions();
+    void _saveVersions(const VelkContentVersions &versions);
     QCoro::Task<int> _refresh();
     QCoro::Task<bool> _fetchFile(QString key, Json entry, QString dir);
 

@@ -62,11 +62,11 @@ public:
     // The shared profile's members as texts; empty when there is no readable JSON object.
     VelkProfile loadVelkProfile();
 
+private:
     // Where the shared profile lives: KALIVO/profile.json in the per-user application-data
     // folder; nothing when the environment names no such folder.
     std::optional<QString> _profileFile();
 
-private:
     VelkRegistry &m_registry;
     VelkSignals &m_signals;
     Folders &m_folders;

@@ -43,14 +43,13 @@ public:
     // Raised by one each time a registry is accepted; screens that show the catalogue follow it.
     int velkRegistryVersion() const { return m_version; }
 
-    // Accepts a registry document: an object whose `apps` are all objects, at least two of them.
-    // Without a `delivery` row the built-in one is added at the end.
-    bool _apply(const QString &text);
-
 Q_SIGNALS:
     void velkRegistryVersionChanged();
 
 private:
+    // Accepts a registry document: an object whose `apps` are all objects, at least two of them.
+    // Without a `delivery` row the built-in one is added at the end.
+    bool _apply(const QString &text);
     QCoro::Task<> _loadCached();
     QCoro::Task<bool> _fetch();
 
