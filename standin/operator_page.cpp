@@ -43,7 +43,8 @@ next <input name="count" value="1" size="3" aria-label="Count"> requests <button
 <table id="faults"></table>
 <p><button id="nosignal"></button> <button id="clearfaults">Clear faults</button></p>
 <h2>Shared services</h2>
-<p><button id="offer"></button> <button id="places"></button></p></section>
+<p><button id="offer"></button> <button id="places"></button></p>
+<p><button id="pubregistry"></button> <button id="pubcontent"></button></p></section>
 </div>
 <script src="/operator/app.js"></script>
 </body></html>
@@ -111,6 +112,8 @@ function render() {
   $('nosignal').textContent = state.no_signal ? 'Signal back' : 'No signal';
   $('offer').textContent = state.settings.offer_update ? 'Stop offering the update' : 'Offer an update';
   $('places').textContent = state.settings.placements ? 'Hide placements' : 'Show placements';
+  $('pubregistry').textContent = 'Publish a new app registry (edition ' + state.settings.registry_edition + ' now)';
+  $('pubcontent').textContent = 'Publish new content files (edition ' + state.settings.content_edition + ' now)';
 
   fill('partners', ['Partner', 'State', 'Deposit', 'Cash', 'Delivery link', ''], state.partners, (p) => [
     cell(p.name + (p.partner ? ' · delivery partner' : ' · store rider') + (p.vehicle ? ' · ' + p.vehicle : '')),
@@ -222,6 +225,8 @@ $('nosignal').addEventListener('click', () => post('/operator/api/no-signal', {o
 $('clearfaults').addEventListener('click', () => post('/operator/api/faults/clear'));
 $('offer').addEventListener('click', () => post('/operator/api/settings', {offer_update: !state.settings.offer_update}));
 $('places').addEventListener('click', () => post('/operator/api/settings', {placements: !state.settings.placements}));
+$('pubregistry').addEventListener('click', () => post('/operator/api/publish', {what: 'registry'}));
+$('pubcontent').addEventListener('click', () => post('/operator/api/publish', {what: 'content'}));
 load();
 setInterval(load, 3000);
 )JS";

@@ -1,6 +1,9 @@
 // Building the records the application reads, from the stand-in's rows.
 #include "records.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 bool flag(const Json &row, const char *name) {
@@ -163,4 +166,14 @@ bool setting(Db &db, const std::string &key, bool fallback) {
 void setSetting(Db &db, const std::string &key, bool on) {
     db.exec("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
             {key, on ? "1" : "0"});
+}
+
+int edition(Db &db, const std::string &what) {
+    const Json value = db.value("SELECT value FROM meta WHERE key = ?", {"edition." + what});
+    return value.is_string() ? std::max(1, std::atoi(value.get<std::string>().c_str())) : 1;
+}
+
+void publishEdition(Db &db, const std::string &what) {
+    db.exec("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            {"edition." + what, std::to_string(edition(db, what) + 1)});
 }

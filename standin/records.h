@@ -37,6 +37,11 @@ struct Context {
 bool setting(Db &db, const std::string &key, bool fallback);
 void setSetting(Db &db, const std::string &key, bool on);
 
+// What the shared services publish, "registry" or "content", comes in editions: 1 at first, one
+// more each time the operator publishes anew.
+int edition(Db &db, const std::string &what);
+void publishEdition(Db &db, const std::string &what);
+
 // The partner row of the request's bearer token; a 401 when it is missing or unknown.
 Json signedInPartner(Db &db, const httplib::Request &req);
 

@@ -58,7 +58,9 @@ Json stateOf(Db &db, Service &service) {
         {"no_signal", service.noSignal()},
         {"settings",
          {{"offer_update", setting(db, "offer_update", false)},
-          {"placements", setting(db, "placements", true)}}},
+          {"placements", setting(db, "placements", true)},
+          {"registry_edition", edition(db, "registry")},
+          {"content_edition", edition(db, "content")}}},
         {"faults", service.faults().list()},
         {"partners", partners},
         {"board", jobs("open")},
@@ -199,6 +201,13 @@ void addOperatorRoutes(httplib::Server &server, Context &ctx, Service &service) 
     post("/operator/api/jobs", [](Db &db, const httplib::Request &, const Json &body) { newJob(db, body); });
     post(R"(/operator/api/codes/(\d+)/received)",
          [](Db &db, const httplib::Request &req, const Json &) { codeReceived(db, pathId(req)); });
+    // A new edition of the registry or of the content files, served from the next request on.
+    post("/operator/api/publish", [](Db &db, const httplib::Request &, const Json &body) {
+        const std::string what = body.value("what", std::string());
+        if (what != "registry" && what != "content")
+            throw HttpError(400, "Publish the registry or the content.", "bad_publish");
+        publishEdition(db, what);
+    });
     post("/operator/api/settings", [](Db &db, const httplib::Request &, const Json &body) {
         for (const char *key : {"offer_update", "placements"})
             if (body.contains(key))

@@ -34,7 +34,8 @@ void addPageRoutes(httplib::Server &server, Context &ctx) {
 
     server.Get(R"(/static/([a-z0-9_-]+)/)", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const std::string web = req.matches[1];
-        const Json apps = registryDocument(ctx.origin, false)["apps"];
+        const int published = ctx.db.transact([](Db &db) { return edition(db, "registry"); });
+        const Json apps = registryDocument(ctx.origin, false, published)["apps"];
         for (const auto &row : apps) {
             if (row["web"] != web)
                 continue;

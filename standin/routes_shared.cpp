@@ -6,7 +6,9 @@
 
 void addSharedRoutes(httplib::Server &server, Context &ctx) {
     server.Get("/static/velk-apps.json", [&ctx](const httplib::Request &, httplib::Response &res) {
-        sendJson(res, registryDocument(ctx.origin, setting(ctx.db, "offer_update", false)));
+        const auto [offer, published] = ctx.db.transact(
+            [](Db &db) { return std::pair(setting(db, "offer_update", false), edition(db, "registry")); });
+        sendJson(res, registryDocument(ctx.origin, offer, published));
     });
     server.Get(R"(/static/updates/([A-Za-z0-9._-]+))",
                [](const httplib::Request &req, httplib::Response &res) {
@@ -15,16 +17,19 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
                    res.set_content(updateArchive(), "application/zip");
                });
 
-    server.Get("/static/app-content/delivery/manifest.json",
-               [](const httplib::Request &, httplib::Response &res) { sendJson(res, contentManifest()); });
-    server.Get(R"(/static/app-content/delivery/(.+))",
-               [](const httplib::Request &req, httplib::Response &res) {
-                   // Served from memory by exact name: no request path ever reaches the file system.
-                   const auto file = contentFiles().find(req.matches[1]);
-                   if (file == contentFiles().end())
-                       throw HttpError(404, "Not found.", "not_found");
-                   res.set_content(file->second, "application/json; charset=utf-8");
-               });
+    server.Get("/static/app-content/delivery/manifest.json", [&ctx](const httplib::Request &,
+                                                                    httplib::Response &res) {
+        sendJson(res, contentManifest(ctx.db.transact([](Db &db) { return edition(db, "content"); })));
+    });
+    server.Get(
+        R"(/static/app-content/delivery/(.+))", [&ctx](const httplib::Request &req, httplib::Response &res) {
+            // Served from memory by exact name: no request path ever reaches the file system.
+            const auto files = contentFiles(ctx.db.transact([](Db &db) { return edition(db, "content"); }));
+            const auto file = files.find(req.matches[1]);
+            if (file == files.end())
+                throw HttpError(404, "Not found.", "not_found");
+            res.set_content(file->second, "application/json; charset=utf-8");
+        });
     server.Get(R"(/static/img/(banner|card-1|card-2)\.bmp)",
                [](const httplib::Request &req, httplib::Response &res) {
                    const std::string name = req.matches[1];

@@ -40,24 +40,35 @@ std::string searchText(const Json &topic) {
 
 } // namespace
 
-Json registryDocument(const std::string &origin, bool offerUpdate) {
+Json registryDocument(const std::string &origin, bool offerUpdate, int edition) {
     Json delivery = app("delivery", "KALIVO Delivery", "🛵", "business",
-                        "Deliveries for a store's partners: jobs, proof at the door, cash and earnings.");
+                        "Jobs, proof at the door, cash and earnings for the delivery partners of a store.");
     delivery["about_t"] = {{"hi", "स्टोर के डिलीवरी पार्टनर के लिए: जॉब, दरवाज़े पर सबूत, नकद और कमाई।"}};
     if (offerUpdate)
         delivery["windows"] = {{"build", kOfferedBuild},
                                {"zip", origin + "/static/updates/" + updateArchiveName()},
                                {"size", updateArchive().size()}};
-    return {{"apps",
-             {app("shop", "KALIVO Shop", "🛒", "general",
-                  "Order groceries and daily needs from stores near you."),
-              app("chat", "KALIVO Chat", "💬", "social", "Chat, calls and photos with the people you know."),
-              delivery,
-              app("ledger", "KALIVO Ledger", "📒", "business", "Credit, stock and sales for a small shop."),
-              app("stars", "KALIVO Stars", "🔮", "occult",
-                  "Birth charts and readings for astrologers and their clients."),
-              app("vaastu", "KALIVO Vaastu", "🧭", "vaastu",
-                  "Plot and room checks for Vaastu consultants and home owners.")}}};
+    // Renamed since the application was built.
+    Json ledger = app("ledger", "KALIVO Ledger Plus", "📒", "business",
+                      "Customer credit, stock and daily sales for a small shop.");
+    ledger["web"] = "khata";
+    // Its section is left out: the application takes the one it knows for this id.
+    Json stars = app("stars", "KALIVO Stars", "🔮", "occult",
+                     "Birth charts and readings for astrologers and their clients.");
+    stars.erase("section");
+    Json apps = {
+        app("shop", "KALIVO Shop", "🛒", "general",
+            "Order groceries and daily needs from stores near you."),
+        app("chat", "KALIVO Chat", "💬", "social", "Chat, calls and photos with the people you know."),
+        delivery, ledger, stars,
+        app("vaastu", "KALIVO Vaastu", "🧭", "vaastu",
+            "Plot and room checks for Vaastu consultants and home owners."),
+        // Published after the application was built.
+        app("darzi", "KALIVO Darzi", "🧵", "business", "Measurements, orders and fittings for tailors.")};
+    if (edition >= 2)
+        apps.push_back(
+            app("kisan", "KALIVO Kisan", "🌾", "general", "Crop prices, weather and advice for farmers."));
+    return {{"apps", apps}};
 }
 
 std::string updateArchiveName() {
@@ -74,33 +85,43 @@ const std::string &updateArchive() {
     return archive;
 }
 
-const std::map<std::string, std::string> &contentFiles() {
-    static const std::map<std::string, std::string> files = {
-        {"fail_reasons.json",
-         Json{{"reasons",
-               {"Nobody at home", "Customer not answering the phone", "Wrong or incomplete address",
-                "Customer refused the order", "Customer asked to come another day"}}}
-             .dump()},
-        {"areas/served.json",
-         Json{
-             {"store", "Green Leaf Mart"},
-             {"areas", {"Koramangala", "Indiranagar", "HSR Layout", "BTM Layout", "Jayanagar", "Whitefield"}}}
-             .dump()},
-        {"tips/door.json",
-         Json{{"tips", {"Ask for the code only at the door.", "Photograph the parcel with its label."}}}
-             .dump()},
-        {"later/next_build.json", Json{{"note", "Only for builds that can read it."}}.dump()},
-    };
-    return files;
+long long contentVersion(int edition) {
+    return 491600 + 60LL * (edition - 1);
 }
 
-Json contentManifest() {
+std::map<std::string, std::string> contentFiles(int edition) {
+    const Json stamp = {{"edition", edition}};
+    const auto file = [&](Json body) {
+        body.update(stamp);
+        return body.dump();
+    };
+    return {
+        {"fail_reasons.json",
+         file({{"reasons",
+                {"Nobody at home", "Customer not answering the phone", "Wrong or incomplete address",
+                 "Customer refused the order", "Customer asked to come another day"}}})},
+        {"areas/served.json",
+         file({{"store", "Green Leaf Mart"},
+               {"areas",
+                {"Koramangala", "Indiranagar", "HSR Layout", "BTM Layout", "Jayanagar", "Whitefield"}}})},
+        {"tips/door.json",
+         file({{"tips", {"Ask for the code only at the door.", "Photograph the parcel with its label."}}})},
+        {"later/next_build.json", file({{"note", "Only for builds that can read it."}})},
+        {"notices.json", file({{"notices", {"The store closes at 10 pm on Sundays."}}})},
+    };
+}
+
+Json contentManifest(int edition) {
     Json files = Json::object();
-    for (const auto &[path, text] : contentFiles()) {
-        // The last file needs a newer build than this one, so an application never fetches it.
+    for (const auto &[path, text] : contentFiles(edition)) {
+        // One file needs a newer build than this one, so an application never fetches it; one is
+        // announced one byte longer than it is, so an application never keeps it.
         const bool later = path.rfind("later/", 0) == 0;
-        files[path] = {
-            {"path", path}, {"v", 491600}, {"bytes", text.size()}, {"min_build", later ? 999999 : 0}};
+        const size_t bytes = path == "notices.json" ? text.size() + 1 : text.size();
+        files[path] = {{"path", path},
+                       {"v", contentVersion(edition)},
+                       {"bytes", bytes},
+                       {"min_build", later ? 999999 : 0}};
     }
     return {{"files", files}};
 }

@@ -11,13 +11,21 @@ using Json = nlohmann::ordered_json;
 // The build offered as an update when the operator switches the offer on.
 constexpr long long kOfferedBuild = 491556 + 24 * 60;
 
-Json registryDocument(const std::string &origin, bool offerUpdate);
+// The registry of the family as the service publishes it. It differs from the catalogue built
+// into the application: one app renamed, one app the application does not know, one row
+// without a section; edition 2 and later add another app.
+Json registryDocument(const std::string &origin, bool offerUpdate, int edition = 1);
 std::string updateArchiveName();
 const std::string &updateArchive();
 
-// Content files by their path below /static/app-content/delivery/, and their manifest.
-const std::map<std::string, std::string> &contentFiles();
-Json contentManifest();
+// Content files by their path below /static/app-content/delivery/, and their manifest, in one
+// edition. Every file is newer than build 491556; one lies in a sub-folder, one is only for a
+// later build and one is announced with a wrong size. Each edition after the first carries new
+// versions of the files.
+std::map<std::string, std::string> contentFiles(int edition = 1);
+Json contentManifest(int edition = 1);
+// The version the files of an edition carry.
+long long contentVersion(int edition);
 
 Json helpTopics();
 // An answer drawn from the topics whose words the question shares, with those topics as sources.

@@ -9,6 +9,8 @@ class PodQueue;
 class Session;
 struct Platform;
 struct VelkSignals;
+class VelkLink;
+class VelkRegistry;
 
 struct AppContext {
     Platform &platform;
@@ -18,4 +20,6 @@ struct AppContext {
     PodQueue &queue;
     VelkSignals &velk;
     Navigator &navigator;
+    VelkRegistry &velkRegistry; // the catalogue of the family of apps
+    VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
 };

@@ -70,14 +70,20 @@ QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
 AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
     : QObject(parent), platform(std::move(p)), api(http, origin),
       session(api, *platform.prefs, *platform.secrets), jobs(*platform.prefs, *platform.clock, *platform.locator),
-      queue(*platform.prefs, *platform.clock, *platform.folders), guard(session, jobs, queue) {}
+      queue(*platform.prefs, *platform.clock, *platform.folders), guard(session, jobs, queue),
+      velkHttp(http, origin, *platform.clock),
+      velkContent(velkHttp, *platform.prefs, *platform.folders, platform.version.buildNumber),
+      velkRegistry(velkHttp, *platform.prefs, velkContent),
+      velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
     delete rootItem;
 }
 
-AppContext AppRuntime::context() { return {platform, api, session, jobs, queue, velk, navigator}; }
+AppContext AppRuntime::context() {
+    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink};
+}
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
                                    QString origin) {
@@ -109,8 +115,8 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     if (!alive)
         co_return nullptr;
 
-    // 7. Incoming links.
-    hookUpVelk(run->session, run->velk);
+    // 7. Incoming links and the partner's own profile values for the family of apps.
+    hookUpVelk(run->session, run->velkLink);
 
     // 8. The root of the user interface, rebuilt whole when the language changes.
     run->root = std::make_unique<DeliveryApp>(run->context());

@@ -8,6 +8,10 @@
 #include "data/pod_queue.h"
 #include "data/session.h"
 #include "delivery_app.h"
+#include "link/velk_content.h"
+#include "link/velk_http.h"
+#include "link/velk_link.h"
+#include "link/velk_registry.h"
 #include "link/velk_signals.h"
 #include "platform/platform.h"
 #include "ui/navigator.h"
@@ -38,6 +42,10 @@ public:
     PodQueue queue;
     PartnerGuard guard; // the stores' periodic work ends with the partner's sign-in
     VelkSignals velk;
+    VelkHttp velkHttp;
+    VelkContent velkContent;
+    VelkRegistry velkRegistry;
+    VelkLink velkLink;
     Navigator navigator;
     std::unique_ptr<DeliveryApp> root;
     QQuickItem *rootItem = nullptr;

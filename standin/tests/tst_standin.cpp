@@ -3,6 +3,7 @@
 #include "standin_fixture.h"
 
 #include <chrono>
+#include <map>
 #include <QByteArray>
 #include <QTest>
 
@@ -406,10 +407,64 @@ private Q_SLOTS:
             auto file =
                 m_standin->client()->Get("/static/app-content/delivery/" + entry["path"].get<std::string>());
             QCOMPARE(file->status, 200);
-            QCOMPARE(file->body.size(), entry["bytes"].get<size_t>());
+            // One file is announced one byte longer on purpose, so that an application skips it.
+            const size_t announced = key == "notices.json" ? file->body.size() + 1 : file->body.size();
+            QCOMPARE(announced, entry["bytes"].get<size_t>());
             QVERIFY(!Json::parse(file->body, nullptr, false).is_discarded());
         }
         QCOMPARE(m_standin->client()->Get("/static/app-content/delivery/../velk-apps.json")->status, 404);
+    }
+
+    void theManifestOffersWhatAnApplicationMustSortOut() {
+        const Json files = m_standin->get("/static/app-content/delivery/manifest.json", "")["files"];
+        for (const auto &[key, entry] : files.items())
+            QVERIFY2(entry["v"].get<long long>() > 491556, key.c_str()); // all newer than the build
+        QVERIFY(files.contains("areas/served.json"));                    // a sub-folder
+        QVERIFY(files["later/next_build.json"]["min_build"].get<long long>() > 491556);
+        QVERIFY(files.contains("notices.json"));
+    }
+
+    void theRegistryDiffersFromTheBuiltInCatalogue() {
+        const Json apps = m_standin->get("/static/velk-apps.json", "")["apps"];
+        std::map<std::string, Json> byId;
+        for (const auto &row : apps)
+            byId[row["id"]] = row;
+        QCOMPARE(byId["ledger"]["name"].get<std::string>(), std::string("KALIVO Ledger Plus")); // renamed
+        QCOMPARE(byId["darzi"]["section"].get<std::string>(), std::string("business"));         // new
+        QVERIFY(byId.count("stars") && !byId["stars"].contains("section"));                     // no section
+        QVERIFY(!byId.count("kisan"));
+    }
+
+    void theOperatorPublishesANewRegistryAndNewContent() {
+        const Json before = m_standin->get("/static/app-content/delivery/manifest.json", "")["files"];
+        const auto reasons = m_standin->client()->Get("/static/app-content/delivery/fail_reasons.json")->body;
+        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "registry"}}), 200);
+        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "content"}}), 200);
+        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "placements"}}), 400);
+        QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 2);
+        QCOMPARE(m_standin->operatorState()["settings"]["content_edition"].get<int>(), 2);
+
+        const Json apps = m_standin->get("/static/velk-apps.json", "")["apps"];
+        QCOMPARE(apps.back()["id"].get<std::string>(), std::string("kisan"));
+        const Json after = m_standin->get("/static/app-content/delivery/manifest.json", "")["files"];
+        for (const auto &[key, entry] : after.items())
+            QVERIFY2(entry["v"].get<long long>() > before[key]["v"].get<long long>(), key.c_str());
+        const auto newer = m_standin->client()->Get("/static/app-content/delivery/fail_reasons.json");
+        QVERIFY(newer->body != reasons);
+        QCOMPARE(newer->body.size(), after["fail_reasons.json"]["bytes"].get<size_t>());
+        // The web versions follow the registry too.
+        QCOMPARE(m_standin->client()->Get("/static/kisan/?do=home&from=delivery")->status, 200);
+
+        // Kept with the data, like the other switches.
+        m_standin->restart();
+        QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 2);
+    }
+
+    void publishingIsAnOperatorsAct() {
+        auto res =
+            m_standin->client()->Post("/operator/api/publish", "{\"what\":\"registry\"}", "application/json");
+        QCOMPARE(res->status, 404);
+        QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 1);
     }
 };
 

@@ -60,6 +60,49 @@ private Q_SLOTS:
         QCOMPARE(platform.prefs->getString(QStringLiteral("app_lang")), std::optional<QString>(QStringLiteral("hi")));
         QVERIFY(QFile::exists(platform.folders->appSupport() + QStringLiteral("/prefs.db")));
     }
+
+    // The folder that the sibling apps share, as the environment names it.
+    void theSharedFolderComesFromTheEnvironment_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("appData");
+        QTest::addColumn<QString>("xdgConfig");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        const QString none;
+        QTest::newRow("Windows") << true << QStringLiteral("C:\\Users\\asha\\AppData\\Roaming") << none << none
+                                 << QStringLiteral("C:\\Users\\asha\\AppData\\Roaming");
+        QTest::newRow("Windows without APPDATA") << true << none << QStringLiteral("/x") << QStringLiteral("/h") << none;
+        QTest::newRow("XDG config") << false << none << QStringLiteral("/home/asha/.cfg") << QStringLiteral("/home/asha")
+                                    << QStringLiteral("/home/asha/.cfg");
+        QTest::newRow("home") << false << QStringLiteral("/ignored") << none << QStringLiteral("/home/asha")
+                              << QStringLiteral("/home/asha/.config");
+        QTest::newRow("relative XDG config") << false << none << QStringLiteral("cfg") << QStringLiteral("/home/asha")
+                                             << QStringLiteral("/home/asha/.config");
+        QTest::newRow("neither") << false << none << none << none << none;
+    }
+    void theSharedFolderComesFromTheEnvironment() {
+        QFETCH(bool, windows);
+        QFETCH(QString, appData);
+        QFETCH(QString, xdgConfig);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        const auto variable = [&](const char *name) {
+            const QByteArray n(name);
+            return n == "APPDATA" ? appData : n == "XDG_CONFIG_HOME" ? xdgConfig : n == "HOME" ? home : QString();
+        };
+        QCOMPARE(roamingAppDataIn(variable, windows), expected);
+    }
+
+    void noHomeIsNoSharedFolder() {
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        qunsetenv("HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        SystemFolders folders;
+        QVERIFY_THROWS_EXCEPTION(PlatformError, folders.roamingAppData());
+        qputenv("HOME", home);
+        if (!config.isEmpty())
+            qputenv("XDG_CONFIG_HOME", config);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegisterPlatform)

@@ -70,7 +70,11 @@ FakeFolders::FakeFolders() {
 
 QString FakeFolders::appSupport() { return root.path() + QStringLiteral("/support"); }
 QString FakeFolders::temp() { return root.path() + QStringLiteral("/temp"); }
-QString FakeFolders::roamingAppData() { return root.path() + QStringLiteral("/roaming"); }
+QString FakeFolders::roamingAppData() {
+    if (roamingMissing)
+        throw PlatformError("no per-user folder in this environment");
+    return root.path() + QStringLiteral("/roaming");
+}
 
 class FakeTimer final : public RepeatingTimer {
 public:

@@ -62,6 +62,7 @@ class FakeFolders final : public Folders {
 public:
     FakeFolders();
     QTemporaryDir root;
+    bool roamingMissing = false; // as when the environment names no per-user folder
     QString appSupport() override;
     QString temp() override;
     QString roamingAppData() override;

@@ -1,6 +1,13 @@
 // The string-coverage check: every text that the application passes to t() in C++ or to qsTr()
 // in QML must have a non-empty translation in each of the sixteen languages of the catalogue.
 //
+// The link layer's rt() looks in its link-texts table first (rows written as
+// linkText("English", {twelve translations}) in the languages of tableLanguages) and falls back
+// to the catalogue: a text passed to rt() is covered by its row for those twelve and by the
+// catalogue for the other four, or by the catalogue alone when it has no row. Every row is
+// shown through rt(), so each must have its twelve translations and the other four in the
+// catalogue, whether or not a literal rt() call names it.
+//
 //   i18n_coverage <source folder> <catalogue.json>
 //
 // Prints each text that lacks a translation (with the languages and where it is used) and ends
@@ -25,6 +32,9 @@ namespace {
 
 const std::vector<std::string> languages = {"hi", "mr", "bn", "te", "ta", "gu",  "kn",  "ml",
                                             "pa", "or", "as", "ne", "sa", "mai", "kok", "doi"};
+// The languages of a link-texts row, in its order; rt() takes the others from the catalogue.
+const std::vector<std::string> tableLanguages = {"hi", "mr", "bn", "te", "ta", "gu",
+                                                 "kn", "ml", "pa", "or", "as", "ne"};
 
 struct Use {
     std::string file;
@@ -182,6 +192,45 @@ void scan(const fs::path &file, const std::string &function, bool qml,
     }
 }
 
+struct Row {
+    std::vector<std::string> translations;
+    Use use;
+};
+
+// The rows of the link-texts table: linkText("English", {"…", …}).
+void scanRows(const fs::path &file, std::map<std::string, Row> &rows) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    const std::string call = "linkText(";
+    for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        if (at > 0 && identifierChar(text[at - 1]))
+            continue;
+        Scanner s(text);
+        s.seek(at + call.size());
+        const auto english = s.literals();
+        if (!english || !s.take(",") || !s.take("{"))
+            continue; // the helper's own definition
+        Row row{{}, {file.string(), lineOf(text, at)}};
+        while (const auto translation = s.literals()) {
+            row.translations.push_back(*translation);
+            if (!s.take(","))
+                break;
+        }
+        rows[*english] = row;
+    }
+}
+
+bool translated(const nlohmann::json &catalogue, const std::string &lang, const std::string &text) {
+    const auto language = catalogue.find(lang);
+    if (language == catalogue.end() || !language->is_object())
+        return false;
+    const auto entry = language->find(text);
+    return entry != language->end() && !entry->is_null() &&
+           !(entry->is_string() && entry->get_ref<const std::string &>().empty());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -197,7 +246,9 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    std::map<std::string, std::vector<Use>> texts;
+    std::map<std::string, std::vector<Use>> texts;     // through t() and qsTr()
+    std::map<std::string, std::vector<Use>> linkTexts; // through rt()
+    std::map<std::string, Row> rows;
     std::vector<fs::path> files;
     for (const auto &entry : fs::recursive_directory_iterator(sources))
         if (entry.is_regular_file())
@@ -205,40 +256,66 @@ int main(int argc, char **argv) {
     std::sort(files.begin(), files.end());
     for (const fs::path &file : files) {
         const std::string ext = file.extension().string();
-        if (ext == ".cpp" || ext == ".h")
+        if (ext == ".cpp" || ext == ".h") {
             scan(file, "t", false, texts);
-        else if (ext == ".qml")
+            scan(file, "rt", false, linkTexts);
+            scanRows(file, rows);
+        } else if (ext == ".qml") {
             scan(file, "qsTr", true, texts);
+        }
     }
     if (texts.empty()) {
         std::fprintf(stderr, "i18n_coverage: no texts found under %s\n", argv[1]);
         return 2;
     }
 
-    int missing = 0;
-    for (const auto &[text, uses] : texts) {
-        if (text.empty())
-            continue; // t("") is "" in every language
-        std::vector<std::string> lacking;
+    // Where each text must be translated: the languages it lacks, by text.
+    std::map<std::string, std::vector<std::string>> lacking;
+    std::map<std::string, Use> usedAt;
+    std::set<std::string> shortRows;
+    const auto needCatalogue = [&](const std::string &text, const Use &use, bool inTable) {
+        usedAt.emplace(text, use);
+        auto &gaps = lacking[text];
         for (const std::string &lang : languages) {
-            const auto language = catalogue.find(lang);
-            bool ok = false;
-            if (language != catalogue.end() && language->is_object()) {
-                const auto entry = language->find(text);
-                ok = entry != language->end() && !entry->is_null() &&
-                     !(entry->is_string() && entry->get_ref<const std::string &>().empty());
-            }
-            if (!ok)
-                lacking.push_back(lang);
+            const bool fromTable =
+                inTable && std::find(tableLanguages.begin(), tableLanguages.end(), lang) != tableLanguages.end();
+            if (!fromTable && !translated(catalogue, lang, text) &&
+                std::find(gaps.begin(), gaps.end(), lang) == gaps.end())
+                gaps.push_back(lang);
         }
-        if (lacking.empty())
+    };
+    for (const auto &[text, uses] : texts)
+        if (!text.empty()) // t("") is "" in every language
+            needCatalogue(text, uses.front(), false);
+    for (const auto &[text, uses] : linkTexts)
+        if (!text.empty())
+            needCatalogue(text, uses.front(), rows.count(text) > 0);
+    for (const auto &[text, row] : rows) {
+        needCatalogue(text, row.use, true);
+        const bool whole = row.translations.size() == tableLanguages.size() &&
+                           std::none_of(row.translations.begin(), row.translations.end(),
+                                        [](const std::string &t) { return t.empty(); });
+        if (!whole)
+            shortRows.insert(text);
+    }
+
+    int missing = 0;
+    for (const auto &[text, gaps] : lacking) {
+        const Use &use = usedAt[text];
+        const bool shortRow = shortRows.count(text) > 0;
+        if (gaps.empty() && !shortRow)
             continue;
         ++missing;
-        std::cout << "no translation in";
-        for (const std::string &lang : lacking)
-            std::cout << ' ' << lang;
-        std::cout << ": \"" << text << "\" (" << uses.front().file << ':' << uses.front().line << ")\n";
+        if (shortRow)
+            std::cout << "link text without " << tableLanguages.size() << " translations: \"" << text << "\" ("
+                      << use.file << ':' << use.line << ")\n";
+        if (!gaps.empty()) {
+            std::cout << "no translation in";
+            for (const std::string &lang : gaps)
+                std::cout << ' ' << lang;
+            std::cout << ": \"" << text << "\" (" << use.file << ':' << use.line << ")\n";
+        }
     }
-    std::cout << texts.size() << " texts checked, " << missing << " without every translation\n";
+    std::cout << lacking.size() << " texts checked, " << missing << " without every translation\n";
     return missing == 0 ? 0 : 1;
 }

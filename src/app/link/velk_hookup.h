@@ -1,8 +1,9 @@
-// Hooks up incoming links at start-up. Returns at once; links are handled in the background
-// and reach the screens through VelkSignals.
+// Hooks the family of apps up at start-up: the link subsystem learns to read the signed-in
+// partner's own profile values, and incoming links are handled in the background, reaching the
+// screens through VelkSignals. Returns at once.
 #pragma once
 
 class Session;
-struct VelkSignals;
+class VelkLink;
 
-void hookUpVelk(Session &session, VelkSignals &links);
+void hookUpVelk(Session &session, VelkLink &link);

@@ -23,11 +23,24 @@ QString SystemFolders::temp() { return ensured(QDir::tempPath()); }
 
 QString SystemFolders::roamingAppData() {
 #ifdef Q_OS_WIN
-    const QString base = qEnvironmentVariable("APPDATA");
+    constexpr bool windowsForm = true;
 #else
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
+    constexpr bool windowsForm = false;
 #endif
-    return ensured(base);
+    const QString base =
+        roamingAppDataIn([](const char *name) { return qEnvironmentVariable(name); }, windowsForm);
+    if (base.isEmpty())
+        throw PlatformError("the environment names no per-user application-data folder");
+    return base;
+}
+
+QString roamingAppDataIn(const std::function<QString(const char *)> &variable, bool windowsForm) {
+    if (windowsForm)
+        return variable("APPDATA");
+    // Only a home that the environment names: without one there is no per-user folder to share.
+    const QString config = variable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(config))
+        return config;
+    const QString home = variable("HOME");
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
 }

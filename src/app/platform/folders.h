@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Folders {
 public:
     virtual ~Folders() = default;
@@ -11,6 +13,8 @@ public:
     // Downloads that may be thrown away (updates).
     virtual QString temp() = 0;
     // The per-user folder shared with the sibling apps (APPDATA on Windows, XDG config on Linux).
+    // Not created here: a reader must not leave folders behind. Throws PlatformError when the
+    // environment names no such folder.
     virtual QString roamingAppData() = 0;
 };
 
@@ -20,3 +24,9 @@ public:
     QString temp() override;
     QString roamingAppData() override;
 };
+
+// The shared per-user folder as the environment names it: APPDATA in the Windows form; elsewhere
+// XDG_CONFIG_HOME, or ~/.config from HOME when that is unset (a relative XDG_CONFIG_HOME counts
+// as unset, as the XDG rules say). Empty when the environment names none. `variable` reads one
+// environment variable.
+QString roamingAppDataIn(const std::function<QString(const char *)> &variable, bool windowsForm);

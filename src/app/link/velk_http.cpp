@@ -1,0 +1,91 @@
+#include "velk_http.h"
+
+#include "core/log.h"
+#include "platform/clock.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+// The exchange was broken off before a whole answer: a network or proxy failure, or a broken
+// protocol. Errors that only stand for an HTTP status still come with a whole reply.
+bool brokenOff(QNetworkReply::NetworkError error) {
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+VelkHttp::VelkHttp(QNetworkAccessManager &client, QString origin, const Clock &clock)
+    : m_client(client), m_origin(std::move(origin)), m_clock(clock) {}
+
+QUrl VelkHttp::url(const QString &path) const {
+    return QUrl(m_origin + path);
+}
+
+QUrl VelkHttp::freshUrl(const QString &path) const {
+    QUrl address = url(path);
+    QUrlQuery query(address);
+    query.addQueryItem(QStringLiteral("t"), QString::number(m_clock.nowUtc().toSecsSinceEpoch() / 60));
+    address.setQuery(query);
+    return address;
+}
+
+QCoro::Task<VelkReply> VelkHttp::get(QUrl url, std::chrono::milliseconds limit) {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = m_client.get(request);
+    // Replies are released with deleteLater(): the awaiter resumes inside finished(), which may
+    // itself run inside the limit's timeout, so nothing here is deleted on the spot.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // Qt's transfer timeout only counts idle time; the whole request gets a timer of its own.
+    // Which limit fired is recorded before the abort, as every abort ends the same way.
+    auto timedOut = std::make_shared<bool>(false);
+    auto *limiter = new QTimer(reply);
+    limiter->setSingleShot(true);
+    QObject::connect(limiter, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    limiter->start(limit);
+    co_await reply;
+    limiter->stop();
+
+    if (*timedOut) {
+        qCInfo(lcLink) << "no answer in time from" << url.path();
+        throw VelkRequestError("no answer within the time limit", true);
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || brokenOff(reply->error())) {
+        qCInfo(lcLink) << "no answer from" << url.path() << reply->error();
+        throw VelkRequestError(reply->errorString().toStdString(), false);
+    }
+    VelkReply answer{status.toInt(), reply->readAll()};
+    // A body shorter than the length announced is a cut connection, not an answer. (A compressed
+    // reply is unpacked, so its announced length says nothing about the body here.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") &&
+        answer.body.size() < announced.toLongLong()) {
+        qCInfo(lcLink) << "reply cut short from" << url.path();
+        throw VelkRequestError("the reply was cut short", false);
+    }
+    co_return answer;
+}
+
+std::optional<QString> decodeUtf8Strictly(const QByteArray &bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
