@@ -125,6 +125,49 @@ private Q_SLOTS:
         // The queued proof stays on the device either way, for the next sign-in.
         QCOMPARE(m_prefs->values.value(queueKey).toString(), oneProof);
     }
+
+    // An online partner who signs out is reported offline first, so the store stops offering
+    // them jobs; a service that does not answer holds the sign-out only a few seconds, and its
+    // late answer does not bring the partner back.
+    void signingOutWhileOnlineTellsTheServiceFirst_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("the service answers") << true;
+        QTest::newRow("the service does not answer") << false;
+    }
+    void signingOutWhileOnlineTellsTheServiceFirst() {
+        QFETCH(bool, answers);
+        const QString online = QStringLiteral("/api/v1/delivery/online");
+        m_server->on("POST", online,
+                     answers ? ScriptedReply::json(200, QByteArray("{\"online\":false}"))
+                             : ScriptedReply::json(200, QByteArray("{\"online\":false}")).after(600));
+        AppRuntime *run = startWith(
+            jsonText("{'id':17,'business':'Fresh Mart','name':'Asha','active':true,'partner':true,'online':true}"));
+        MeScreen screen(*run->root);
+        QSignalSpy opened(&run->navigator, &Navigator::openRequested);
+        screen.signOut();
+        run->navigator.closed(opened.first().at(0).toInt(), true);
+        QTRY_COMPARE(m_server->requests("POST", online).size(), 1);
+        QCOMPARE(m_server->requests("POST", online).first().jsonBody().value(QStringLiteral("on")).toBool(true), false);
+        if (!answers) {
+            QTest::qWait(100);
+            QCOMPARE(run->root->screen(), DeliveryApp::Screen::Home); // still waiting for the answer
+            m_device->clock->advance(std::chrono::seconds(4));
+        }
+        QTRY_COMPARE(run->root->screen(), DeliveryApp::Screen::Login);
+        QTest::qWait(800); // a late answer changes nothing
+        QVERIFY(!run->session.me());
+        QVERIFY(!m_prefs->values.contains(QStringLiteral("delivery.me")));
+    }
+
+    void signingOutWhileOfflineAsksNothing() {
+        AppRuntime *run = startWith(asha);
+        MeScreen screen(*run->root);
+        QSignalSpy opened(&run->navigator, &Navigator::openRequested);
+        screen.signOut();
+        run->navigator.closed(opened.first().at(0).toInt(), true);
+        QTRY_COMPARE(run->root->screen(), DeliveryApp::Screen::Login);
+        QCOMPARE(m_server->requests("POST", QStringLiteral("/api/v1/delivery/online")).size(), 0);
+    }
 };
 
 QTEST_MAIN(TestMeScreen)

@@ -223,6 +223,35 @@ private Q_SLOTS:
         QCOMPARE(screen.cashAmount(), QStringLiteral("₹80"));
     }
 
+    // Coming back to the tab fetches again only when the jobs store changed meanwhile (a cash
+    // delivery), so the two cash totals never disagree; a refresh with the same lists does not.
+    void theTabFetchesAgainWhenTheJobsChanged() {
+        AppRuntime *run = startWith(gigPartner);
+        const QString jobsPath = QStringLiteral("/api/v1/delivery/jobs");
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        await(run->jobs.refresh(run->api));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        const auto fetches = [&] { return m_server->requests("GET", moneyPath).size(); };
+        const qsizetype before = fetches();
+
+        await(run->jobs.refresh(run->api)); // the same lists: nothing new
+        screen.shown();
+        QTest::qWait(50);
+        QCOMPARE(fetches(), before);
+
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
+        await(run->jobs.refresh(run->api));
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
+        screen.shown();
+        QTRY_COMPARE(fetches(), before + 1);
+        QTRY_COMPARE(screen.cashAmount(), QStringLiteral("₹430"));
+        screen.shown(); // fetched since: once is enough
+        QTest::qWait(50);
+        QCOMPARE(fetches(), before + 1);
+    }
+
     // The hint names the Jobs tab by the word the tab itself shows, in every language.
     void theCashHintNamesTheJobsTabAsItIsShown() {
         AppRuntime *run = startWith(gigPartner);

@@ -4,6 +4,7 @@
 #include "support/app_fixture.h"
 #include "support/await.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using testing::await;
@@ -108,21 +109,38 @@ private Q_SLOTS:
                      ScriptedReply::json(
                          200, jsonText("{'me':{'id':5,'business':'shop','name':'Ravi','active':true}}"))
                          .after(200));
+        QSignalSpy notices(&run->navigator, &Navigator::noticeRequested);
         screen.check();
         QVERIFY(screen.checking());
         screen.check(); // the button is disabled meanwhile; a second press does nothing
         QTRY_VERIFY(!screen.checking());
         QCOMPARE(m_app->server->requests("GET", QStringLiteral("/api/v1/delivery/me")).size(), 1);
         QCOMPARE(run->root->screen(), DeliveryApp::Screen::Home);
+        QCOMPARE(notices.count(), 0); // the home shell says it all
     }
 
-    void aCheckWithoutSignalLeavesEverythingAsItWas() {
+    // A check that changes nothing says so, whether the service answered or could not be reached.
+    void aCheckThatChangesNothingSaysSo_data() {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("still waiting") << true << QStringLiteral("Nothing has changed yet.");
+        QTest::newRow("no signal") << false
+                                   << QStringLiteral("Could not reach KALIVO — check your internet connection.");
+    }
+    void aCheckThatChangesNothingSaysSo() {
+        QFETCH(bool, reachable);
+        QFETCH(QString, notice);
         AppRuntime *run = startWith(jsonText("{'id':5,'business':'shop','name':'Ravi','active':false}"));
         PendingScreen screen(*run->root);
-        m_app->server->refuseConnections(true);
+        m_app->server->on("GET", QStringLiteral("/api/v1/delivery/me"),
+                          ScriptedReply::json(200, jsonText("{'me':{'id':5,'business':'shop','name':'Ravi','active':false}}")));
+        m_app->server->refuseConnections(!reachable);
+        QSignalSpy notices(&run->navigator, &Navigator::noticeRequested);
         await(screen._check());
         QVERIFY(!screen.checking());
         QCOMPARE(run->root->screen(), DeliveryApp::Screen::Pending);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().at(1).toString(), notice);
     }
 
     void signingOutShowsTheLoginScreen() {

@@ -42,12 +42,14 @@ public:
     QCoro::Task<> remove(QString key) override;
 };
 
+// Opens everything, or, with `handles` false, nothing (as a desktop without a telephone app).
 class FakeUrlOpener final : public UrlOpener {
 public:
     QList<QUrl> opened;
+    bool handles = true;
     bool open(const QUrl &url) override {
         opened << url;
-        return true;
+        return handles;
     }
 };
 
@@ -55,6 +57,7 @@ class FakeClipboard final : public Clipboard {
 public:
     QString content;
     QString text() override { return content; }
+    void setText(const QString &text) override { content = text; }
 };
 
 // Folders inside one temporary folder, removed with the fake.

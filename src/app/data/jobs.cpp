@@ -66,6 +66,8 @@ void Jobs::setNewJobs(int count) {
 }
 
 QCoro::Task<> Jobs::load(QString scope) {
+    if (m_scope != scope)
+        ++m_revision;
     m_scope = std::move(scope);
     m_runs.clear();
     m_waiting.clear();
@@ -104,7 +106,11 @@ void Jobs::_apply(Json reply, bool cached) {
         ids.append(*id);
     }
     const Json *cash = member(reply, "cash");
-    m_cash = cash && cash->is_object() ? *cash : noCash();
+    Json newCash = cash && cash->is_object() ? *cash : noCash();
+    if (newCash != m_cash || lists[0] != m_runs || lists[1] != m_waiting || lists[2] != m_board ||
+        lists[3] != m_codes || lists[4] != m_pickups)
+        ++m_revision;
+    m_cash = std::move(newCash);
     m_runs = std::move(lists[0]);
     m_waiting = std::move(lists[1]);
     m_board = std::move(lists[2]);

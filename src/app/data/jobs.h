@@ -41,6 +41,9 @@ public:
     bool offline() const { return m_offline; }
     const QString &scope() const { return m_scope; }
     int newJobs() const { return m_newJobs; }
+    // Grows whenever the lists or the cash taken in differ from what the store held: screens that
+    // fetch figures of their own (the money tab) know whether theirs may be old.
+    quint64 revision() const { return m_revision; }
     void setNewJobs(int count);
 
     // Switches the store to a partner and shows that partner's saved lists, if any.
@@ -91,6 +94,7 @@ private:
     bool m_offline = false;
     QString m_scope;
     int m_newJobs = 0;
+    quint64 m_revision = 0;
     QSet<qint64> m_seen;
     bool m_first = true;
     std::optional<QString> m_startedWith; // the token the timers were started under

@@ -95,6 +95,7 @@ QCoro::Task<bool> Session::refreshMe() {
     // A reply that arrives after the partner signed out, or after another partner signed in,
     // describes somebody who is no longer here and is dropped.
     const std::optional<QString> askedWith = m_api.token();
+    m_lastCheckAnswered = false;
     Json reply;
     int refused = 0;
     try {
@@ -114,6 +115,7 @@ QCoro::Task<bool> Session::refreshMe() {
         co_return m_me.has_value();
     if (m_api.token() != askedWith)
         co_return false;
+    m_lastCheckAnswered = true;
     m_me = *me;
     co_await _save();
     Q_EMIT changed();
@@ -121,6 +123,9 @@ QCoro::Task<bool> Session::refreshMe() {
 }
 
 QCoro::Task<std::optional<QString>> Session::setOnline(bool on) {
+    // An answer that arrives after the partner signed out (sign-out tells the service "offline"
+    // first and waits only so long) belongs to nobody here and changes nothing.
+    const std::optional<QString> askedWith = m_api.token();
     Json body = Json::object();
     body["on"] = on;
     Json reply;
@@ -131,6 +136,8 @@ QCoro::Task<std::optional<QString>> Session::setOnline(bool on) {
     } catch (const std::exception &) {
         co_return unreachable();
     }
+    if (m_api.token() != askedWith)
+        co_return std::nullopt;
     Json me = m_me.value_or(Json::object());
     me["online"] = flag(reply, "online");
     m_me = std::move(me);

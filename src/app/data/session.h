@@ -37,6 +37,8 @@ public:
     // Nothing on success, else the message to show.
     QCoro::Task<std::optional<QString>> signIn(QString link);
     QCoro::Task<bool> refreshMe();
+    // The last refreshMe got the partner's record from the service (not the kept one).
+    bool lastCheckAnswered() const { return m_lastCheckAnswered; }
     QCoro::Task<std::optional<QString>> setOnline(bool on);
     QCoro::Task<> signOut();
 
@@ -54,4 +56,5 @@ private:
     SecretStore &m_secrets;
     std::optional<Json> m_me;
     bool m_ready = false;
+    bool m_lastCheckAnswered = false;
 };

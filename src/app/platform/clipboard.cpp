@@ -7,3 +7,8 @@ QString SystemClipboard::text() {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->text() : QString();
 }
+
+void SystemClipboard::setText(const QString &text) {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}

@@ -1,4 +1,4 @@
-// The system clipboard, read as plain text.
+// The system clipboard, as plain text.
 #pragma once
 
 #include <QString>
@@ -7,9 +7,11 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
     virtual QString text() = 0;
+    virtual void setText(const QString &text) = 0;
 };
 
 class SystemClipboard final : public Clipboard {
 public:
     QString text() override;
+    void setText(const QString &text) override;
 };

@@ -28,8 +28,8 @@ Rectangle {
     border.color: tinted ? Theme.alpha(tint, 0.4) : Theme.cardOutline
 
     property bool clickable: chevron
-    onTrailingChanged: if (trailing) trailing.parent = trailingBox
-    Component.onCompleted: if (trailing) trailing.parent = trailingBox
+    onTrailingChanged: if (trailing) trailing.parent = trailingHolder
+    Component.onCompleted: if (trailing) trailing.parent = trailingHolder
 
     MouseArea {
         anchors.fill: parent
@@ -110,22 +110,29 @@ Rectangle {
         }
     }
 
-    Item {
+    // At the right: the row's own element (a switch, a code, a fee), then the chevron of a row
+    // that opens a page.
+    Row {
         id: trailingBox
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        // A hidden trailing element keeps no room.
-        readonly property bool shown: card.trailing !== null && card.trailing.visible
-        implicitWidth: card.chevron ? 20 : (shown ? card.trailing.implicitWidth : 0)
-        implicitHeight: shown ? card.trailing.implicitHeight : 0
-        width: implicitWidth
-        height: implicitHeight
+        spacing: trailingHolder.shown && card.chevron ? 8 : 0
+        Item {
+            id: trailingHolder
+            // A hidden trailing element keeps no room.
+            readonly property bool shown: card.trailing !== null && card.trailing.visible
+            implicitWidth: shown ? card.trailing.implicitWidth : 0
+            implicitHeight: shown ? card.trailing.implicitHeight : 0
+            width: implicitWidth
+            height: implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+        }
         HudIcon {
             visible: card.chevron
-            anchors.centerIn: parent
             width: 20
             height: 20
+            anchors.verticalCenter: parent.verticalCenter
             name: "chevron-right"
             color: Theme.muted
         }

@@ -152,7 +152,7 @@ Item {
                     iconColor: Theme.amber
                     title: holder.fields.title
                     subtitle: holder.fields.subtitle
-                    clickable: holder.fields.id !== undefined
+                    chevron: holder.fields.id !== undefined
                     onClicked: if (holder.fields.id !== undefined) controller.open(holder.fields.id)
                     trailing: Label {
                         visible: text !== ""

@@ -15,6 +15,8 @@ HudBackground {
         app: screen.app
         Component.onCompleted: load()
     }
+    // Selected again after the jobs changed: the figures are fetched anew.
+    onVisibleChanged: if (visible) controller.shown()
 
     // Until the first answer: the error text, or a spinner while it loads.
     Item {

@@ -120,9 +120,13 @@ QCoro::Task<> HomeShell::_start() {
     }
     jobs.start(api);
     // The queue's timer outlives the shell; what it sends refreshes only while a shell is shown.
-    queue.startAuto(api, [self](const QList<qint64> &) {
-        if (self)
-            startDetached(self->_refresh(), "jobs refresh after sending");
+    queue.startAuto(api, [self](const QList<qint64> &sent) {
+        if (!self)
+            return;
+        // Proofs that went by themselves are reported as the queue button reports them.
+        self->app()->context().navigator.notify(t(QStringLiteral("Sent")) + QStringLiteral(": ") +
+                                                QString::number(sent.size()));
+        startDetached(self->_refresh(), "jobs refresh after sending");
     });
     // Page push (VelkPush.start()) joins here once the link subsystem has it.
     _openAsked();

@@ -10,7 +10,12 @@
 #include "i18n/i18n.h"
 #include "platform/platform.h"
 
+#include <chrono>
+
 namespace {
+
+// How long sign-out waits for the service to hear that the partner is offline.
+constexpr std::chrono::seconds kOfflineLimit{4};
 
 Json meOf(const DeliveryApp *app) {
     if (!app || !app->context().session.me())
@@ -167,8 +172,23 @@ QCoro::Task<> MeScreen::_signOut() {
     const AppContext &context = app()->context();
     context.jobs.stop();
     context.queue.stopAuto();
+    // An online partner who signs out would stay online at the store, which may go on offering
+    // them jobs: the service hears "offline" first, as far as it answers within a few seconds.
+    if (context.session.online()) {
+        Deferred<bool> told;
+        const auto limit = context.platform.clock->repeat(kOfflineLimit, [told] { told.resolve(false); });
+        startDetached(_tellOffline(context.session, told), "going offline before signing out");
+        co_await told;
+        if (!self)
+            co_return;
+    }
     co_await context.session.signOut();
     if (!self)
         co_return;
     setSigningOut(false);
+}
+
+QCoro::Task<> MeScreen::_tellOffline(Session &session, Deferred<bool> told) {
+    co_await session.setOnline(false); // its failures are its own: the sign-out goes on
+    told.resolve(true);
 }

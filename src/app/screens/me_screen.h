@@ -3,6 +3,10 @@
 // text follows the session, the proof queue and the language.
 #pragma once
 
+#ifndef Q_MOC_RUN // moc cannot read the standard coroutine headers
+#include "core/deferred.h"
+#endif
+
 #include "screen_controller.h"
 
 #include <QCoroTask>
@@ -12,6 +16,7 @@
 #include <QVariantList>
 
 class DeliveryApp;
+class Session;
 
 class MeScreen : public ScreenController {
     Q_OBJECT
@@ -80,6 +85,7 @@ protected:
 
 private:
     void setSigningOut(bool on);
+    static QCoro::Task<> _tellOffline(Session &session, Deferred<bool> told);
 
     bool m_signingOut = false;
 };

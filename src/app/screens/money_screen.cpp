@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "core/detach.h"
+#include "data/jobs.h"
 #include "data/money.h"
 #include "data/session.h"
 #include "delivery_app.h"
@@ -185,11 +186,17 @@ void MoneyScreen::load() {
         startDetached(_load(), "money fetch");
 }
 
+void MoneyScreen::shown() {
+    if (app() && m_fetchedAt && *m_fetchedAt != app()->context().jobs.revision())
+        load();
+}
+
 QCoro::Task<> MoneyScreen::_load() {
     if (!app() || m_loading)
         co_return;
     const QPointer<MoneyScreen> self(this);
     m_loading = true;
+    m_fetchedAt = app()->context().jobs.revision();
     Q_EMIT loadingChanged();
     std::optional<Json> reply;
     QString error;

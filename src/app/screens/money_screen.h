@@ -77,6 +77,9 @@ public:
 
     // The view's actions: fetch again (on build and pull-down), open the deposit's payment link.
     Q_INVOKABLE void load();
+    // The tab has come into view: fetches again when the jobs store changed since the last fetch
+    // (a cash delivery, say), so the cash to hand back never disagrees with the jobs tab's.
+    Q_INVOKABLE void shown();
     Q_INVOKABLE void pay();
 
     QCoro::Task<> _load();
@@ -96,4 +99,5 @@ private:
     std::optional<Json> m_data;
     QString m_error;
     bool m_loading = false;
+    std::optional<quint64> m_fetchedAt; // the jobs store's revision when the last fetch began
 };

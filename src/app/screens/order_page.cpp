@@ -149,14 +149,32 @@ void OrderPage::sendCode() {
 }
 
 void OrderPage::call() {
-    if (m_app && showCall())
-        m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + text(*m_record, "phone")));
+    if (!m_app || !showCall())
+        return;
+    const QString phone = text(*m_record, "phone");
+    if (!m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + phone)))
+        startDetached(_offerCopy(t(QStringLiteral("Nothing on this computer can make the call")), phone),
+                      "the number to copy");
 }
 
 // The service's map link, in the application the system has for it.
 void OrderPage::openMap() {
-    if (m_app && showMap())
-        m_app->context().platform.urls->open(QUrl(text(*m_record, "map")));
+    if (!m_app || !showMap())
+        return;
+    const QString map = text(*m_record, "map");
+    if (!m_app->context().platform.urls->open(QUrl(map)))
+        startDetached(_offerCopy(t(QStringLiteral("Nothing on this computer can open the map")), map),
+                      "the map link to copy");
+}
+
+// Many desktops have nothing that opens a "tel:" link: the partner gets the number (or the map
+// link) to copy instead of a button that does nothing.
+QCoro::Task<> OrderPage::_offerCopy(QString why, QString value) {
+    Navigator &navigator = m_app->context().navigator;
+    Clipboard &clipboard = *m_app->context().platform.clipboard; // the platform outlives the page
+    const bool copy = co_await navigator.notifyWithAction(why + QStringLiteral(": ") + value, t(QStringLiteral("Copy")));
+    if (copy)
+        clipboard.setText(value);
 }
 
 QString OrderPage::itemsHeading(const QString &title) const {

@@ -6,6 +6,7 @@
 #include "delivery_app.h"
 #include "i18n/i18n.h"
 #include "platform/platform.h"
+#include "ui/navigator.h"
 
 #include <QUrl>
 
@@ -115,11 +116,17 @@ QCoro::Task<> PendingScreen::_check() {
     if (!app() || m_checking)
         co_return;
     const QPointer<PendingScreen> self(this);
+    Session &session = app()->context().session;
+    Navigator &navigator = app()->context().navigator;
     setChecking(true);
-    co_await app()->context().session.refreshMe();
+    co_await session.refreshMe();
     if (!self)
-        co_return;
+        co_return; // approved or signed out: the screen has gone, and that says it all
     setChecking(false);
+    // Still waiting: say so, or the press looks like it did nothing.
+    if (DeliveryApp::chooseScreen(session) == DeliveryApp::Screen::Pending)
+        navigator.notify(session.lastCheckAnswered() ? t(QStringLiteral("Nothing has changed yet."))
+                                                     : t(Session::unreachable()));
 }
 
 void PendingScreen::pay() {

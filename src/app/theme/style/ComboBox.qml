@@ -27,14 +27,13 @@ T.ComboBox {
         name: "chevron-down"
         color: Theme.muted
     }
-    contentItem: T.TextField {
-        text: control.editable ? control.editText : control.displayText
-        enabled: control.editable
-        autoScroll: control.editable
-        readOnly: control.down
+    // The lists of this application are never typed into: the choice is shown as plain text.
+    contentItem: Text {
+        text: control.displayText
         font: control.font
         color: Theme.onSurface
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
     }
     background: Rectangle {
         implicitWidth: 160
@@ -57,6 +56,10 @@ T.ComboBox {
             model: control.delegateModel
             currentIndex: control.highlightedIndex
             highlightMoveDuration: 0
+            // A list taller than the window scrolls; the bar shows there is more above or below.
+            T.ScrollBar.vertical: ScrollBar {
+                policy: parent && parent.contentHeight > parent.height ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
+            }
         }
         background: GlowBox {
             radius: Theme.menuRadius
