@@ -169,8 +169,8 @@ function render() {
   fill('failed', ['Order', 'Partner', 'Reason', 'When'], state.failed, (j) => [
     cell(j.order_no), cell(j.partner), cell(j.fail_reason), cell(time(j.failed_at)),
   ]);
-  fill('tickets', ['No.', 'When', 'Name', 'Contact', 'Message'], state.tickets, (t) => [
-    cell(1000 + t.id), cell(time(t.at)), cell(t.name), cell(t.contact), cell(t.message),
+  fill('tickets', ['No.', 'When', 'App', 'Name', 'Contact', 'Message'], state.tickets, (t) => [
+    cell(1000 + t.id), cell(time(t.at)), cell(t.app), cell(t.name), cell(t.contact), cell(t.message),
   ]);
   fill('faults', ['Path', 'Mode', 'Status', 'Seconds', 'Left'], state.faults, (f) => [
     cell(f.path), cell(f.mode), cell(f.mode === 'status' ? f.status + (f.error ? ' ' + f.error : ' (HTML page)') : ''),

@@ -1,5 +1,6 @@
 // Simple web pages on the service origin: the join page, the help centre, the web versions of
 // the family's apps, the page behind a delivery link, and the deposit payment page.
+#include "help_desk.h"
 #include "routes.h"
 #include "shared_content.h"
 
@@ -16,16 +17,19 @@ void addPageRoutes(httplib::Server &server, Context &ctx) {
     server.Get(R"(/help/?([A-Za-z0-9_-]*))", [](const httplib::Request &req, httplib::Response &res) {
         const std::string wanted = req.matches[1];
         std::string body;
-        const Json topics = helpTopics()["topics"];
-        for (const auto &topic : topics) {
-            if (!wanted.empty() && topic["route"] != "/help/" + wanted)
-                continue;
-            body += "<h2>" +
+        for (const std::string &app : helpApps()) {
+            const Json topics = helpTopics(app)["topics"];
+            for (const auto &topic : topics) {
+                if (!wanted.empty() && topic["route"] != "/help/" + wanted)
+                    continue;
+                body +=
+                    "<h2>" +
                     htmlEscape(topic["icon"].get<std::string>() + " " + topic["title"].get<std::string>()) +
                     "</h2><p>" + htmlEscape(topic["summary"].get<std::string>()) + "</p><ol>";
-            for (const auto &step : topic.value("steps", Json::array()))
-                body += "<li>" + htmlEscape(step.get<std::string>()) + "</li>";
-            body += "</ol>";
+                for (const auto &step : topic.value("steps", Json::array()))
+                    body += "<li>" + htmlEscape(step.get<std::string>()) + "</li>";
+                body += "</ol>";
+            }
         }
         if (body.empty())
             throw HttpError(404, "No such help page.", "not_found");

@@ -1,6 +1,7 @@
 // The maker's shared services on the same origin: the app registry and update archive, the
 // content files, help topics, questions and tickets, and the placements.
 #include "files.h"
+#include "help_desk.h"
 #include "routes.h"
 #include "shared_content.h"
 
@@ -41,20 +42,25 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
 
     server.Get(R"(/api/v1/help/app/([A-Za-z0-9_-]+))",
                [](const httplib::Request &req, httplib::Response &res) {
-                   if (std::string(req.matches[1]) != "delivery")
+                   const Json topics = helpTopics(req.matches[1]);
+                   if (topics.is_null())
                        throw HttpError(404, "No help for this app.", "not_found");
-                   sendJson(res, helpTopics());
+                   sendJson(res, topics);
                });
     server.Post("/api/v1/help/ask", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const Json body = jsonBody(req);
         const std::string question = body.contains("question") && body["question"].is_string()
                                          ? trim(body["question"].get<std::string>())
                                          : "";
+        const std::string app =
+            body.contains("app") && body["app"].is_string() ? body["app"].get<std::string>() : "";
         if (question.empty() || question.size() > 2000)
             throw HttpError(400, "Write a question.", "question_missing");
+        if (helpTopics(app).is_null())
+            throw HttpError(404, "No help for this app.", "not_found");
         if (!ctx.asks.allow())
             throw HttpError(429, "Too many requests — please try again later.", "rate_limited");
-        sendJson(res, helpAnswer(question));
+        sendJson(res, helpAnswer(app, question));
     });
     server.Post("/api/v1/help/ticket", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const Json body = jsonBody(req);

@@ -23,21 +23,6 @@ Json app(const char *id, const char *name, const char *emoji, const char *sectio
             {"section", section}};
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-std::string searchText(const Json &topic) {
-    std::string text =
-        topic.value("title", "") + " " + topic.value("summary", "") + " " + topic.value("purpose", "");
-    for (const char *list : {"tags", "steps"})
-        for (const auto &item : topic.value(list, Json::array()))
-            text += " " + item.get<std::string>();
-    return lower(text);
-}
-
 } // namespace
 
 Json registryDocument(const std::string &origin, bool offerUpdate, int edition) {
@@ -124,87 +109,6 @@ Json contentManifest(int edition) {
                        {"min_build", later ? 999999 : 0}};
     }
     return {{"files", files}};
-}
-
-Json helpTopics() {
-    static const Json topics = Json::parse(R"JSON([
-  {"id": "delivery-app", "cat": "apps", "icon": "🛵", "route": "/help/delivery",
-   "title": "KALIVO Delivery app — deliveries, proof at the door, codes, cash and earnings",
-   "summary": "Sign in with the link from the store, go online, take jobs and prove every delivery with the customer's code, a photo and your location.",
-   "purpose": "Everything a delivery partner does in a day, in one app.",
-   "who": "Delivery partners and the store's own riders.",
-   "steps": ["Open the delivery link the store sent you, or paste it on the sign-in screen.",
-             "Go online on the Jobs tab to see open jobs near you.",
-             "Accept a job, go to the store and give the pickup code.",
-             "At the door, send the code to the customer and ask them for it.",
-             "Enter the code, take a photo and confirm the delivery."],
-   "flow": ["Deliveries are saved on the phone first and sent when there is signal.",
-            "The store checks the code the customer received by SMS."],
-   "tips": ["Keep the app open while you ride so new jobs reach you."],
-   "related": ["cash-codes", "proof-at-door"],
-   "tags": ["sign in", "link", "online", "jobs", "accept", "deliver", "otp", "code", "photo", "location"]},
-  {"id": "cash-codes", "cat": "apps", "icon": "💵", "route": "/help/cash",
-   "title": "Cash on delivery and hand-back codes",
-   "summary": "Collect the cash shown on the order, then hand it back at the store with your cash hand-back code.",
-   "purpose": "Keeps the cash you carry and what the store receives in step.",
-   "steps": ["Collect exactly the amount shown on the order.",
-             "The Money tab shows the cash you carry.",
-             "At the store the cashier counts it and asks for your cash hand-back code."],
-   "flow": ["The store marks the cash received and your cash goes back to zero."],
-   "tips": ["Never share your hand-back codes with anyone but the cashier."],
-   "tags": ["cash", "cod", "money", "hand back", "code", "cashier"]},
-  {"id": "proof-at-door", "cat": "apps", "icon": "📸", "route": "/help/proof",
-   "title": "Proof at the door without signal",
-   "summary": "A delivery is kept on your phone when there is no signal and sent by itself later.",
-   "purpose": "No delivery is lost because of a weak network.",
-   "steps": ["Confirm the delivery as usual.",
-             "If there is no signal, the app says it is saved on this phone.",
-             "It is sent by itself when there is signal again."],
-   "tags": ["offline", "no signal", "saved", "queue", "photo", "proof"]},
-  {"id": "apps-overview", "cat": "apps", "icon": "🧩", "route": "/help/apps",
-   "title": "Our apps: install, update and connect them",
-   "summary": "The KALIVO apps share your details once you connect them, and update themselves.",
-   "purpose": "Use the family of apps without typing your details again.",
-   "steps": ["Open the apps page from the top bar.", "Press Connect my KALIVO apps."],
-   "tags": ["apps", "update", "connect", "profile"]}
-])JSON");
-    return {{"topics", topics}};
-}
-
-Json helpAnswer(const std::string &question) {
-    std::set<std::string> words;
-    std::istringstream in(lower(question));
-    for (std::string word; in >> word;) {
-        word.erase(std::remove_if(word.begin(), word.end(), [](unsigned char c) { return std::ispunct(c); }),
-                   word.end());
-        if (word.size() >= 3)
-            words.insert(word);
-    }
-    std::vector<std::pair<int, Json>> scored;
-    const Json topics = helpTopics()["topics"];
-    for (const auto &topic : topics) {
-        const std::string text = searchText(topic);
-        int score = 0;
-        for (const auto &word : words)
-            score += text.find(word) != std::string::npos ? 1 : 0;
-        if (score > 0)
-            scored.emplace_back(score, topic);
-    }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    if (scored.empty())
-        return {{"answer", "I could not find that in the help. Try other words, or contact support."},
-                {"sources", Json::array()}};
-    const Json &best = scored.front().second;
-    std::string answer =
-        "**" + best["title"].get<std::string>() + "** — " + best["summary"].get<std::string>();
-    const Json steps = best.value("steps", Json::array());
-    for (size_t i = 0; i < steps.size() && i < 3; ++i)
-        answer += "\n" + std::to_string(i + 1) + ". " + steps[i].get<std::string>();
-    Json sources = Json::array();
-    for (size_t i = 0; i < scored.size() && i < 2; ++i)
-        sources.push_back({{"id", scored[i].second["id"]}, {"title", scored[i].second["title"]}});
-    return {{"answer", answer}, {"sources", sources}};
 }
 
 Json placements(const std::string &origin, const std::string &lang) {

@@ -1,5 +1,6 @@
 // What the maker's shared services publish for the family of apps: the registry, the content
-// files of the delivery app, its help topics, the placements, and the update archive.
+// files of the delivery app, the placements, and the update archive (the help topics are the
+// help desk's, help_desk.h).
 #pragma once
 
 #include <map>
@@ -26,9 +27,5 @@ std::map<std::string, std::string> contentFiles(int edition = 1);
 Json contentManifest(int edition = 1);
 // The version the files of an edition carry.
 long long contentVersion(int edition);
-
-Json helpTopics();
-// An answer drawn from the topics whose words the question shares, with those topics as sources.
-Json helpAnswer(const std::string &question);
 
 Json placements(const std::string &origin, const std::string &lang);

@@ -9,6 +9,7 @@ class PodQueue;
 class Session;
 struct Platform;
 struct VelkSignals;
+class VelkHelp;
 class VelkLink;
 class VelkRegistry;
 
@@ -22,4 +23,5 @@ struct AppContext {
     Navigator &navigator;
     VelkRegistry &velkRegistry; // the catalogue of the family of apps
     VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
+    VelkHelp &velkHelp;         // help topics, questions and support tickets
 };

@@ -74,7 +74,8 @@ AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
       velkHttp(http, origin, *platform.clock),
       velkContent(velkHttp, *platform.prefs, *platform.folders, platform.version.buildNumber),
       velkRegistry(velkHttp, *platform.prefs, velkContent),
-      velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin) {}
+      velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin),
+      velkHelp(velkHttp, *platform.prefs, *platform.urls) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
@@ -82,7 +83,7 @@ AppRuntime::~AppRuntime() {
 }
 
 AppContext AppRuntime::context() {
-    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink};
+    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp};
 }
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "delivery_app.h"
 #include "link/velk_content.h"
+#include "link/velk_help.h"
 #include "link/velk_http.h"
 #include "link/velk_link.h"
 #include "link/velk_registry.h"
@@ -46,6 +47,7 @@ public:
     VelkContent velkContent;
     VelkRegistry velkRegistry;
     VelkLink velkLink;
+    VelkHelp velkHelp;
     Navigator navigator;
     std::unique_ptr<DeliveryApp> root;
     QQuickItem *rootItem = nullptr;

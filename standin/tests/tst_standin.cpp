@@ -6,6 +6,7 @@
 #include <map>
 #include <QByteArray>
 #include <QTest>
+#include <set>
 
 namespace {
 
@@ -385,6 +386,109 @@ private Q_SLOTS:
         m_standin->post("/api/v1/help/ask", {{"app", "delivery"}, {"question", "again"}, {"lang", "en"}}, "",
                         &status);
         QCOMPARE(status, 429);
+    }
+
+    void eachAppHasItsOwnHelpTopics() {
+        int status = 0;
+        const Json delivery = m_standin->get("/api/v1/help/app/delivery", "", &status)["topics"];
+        QCOMPARE(status, 200);
+        QVERIFY(delivery.size() > 3); // more than the application carries
+        std::set<std::string> ids;
+        for (const auto &topic : delivery) {
+            ids.insert(topic["id"].get<std::string>());
+            QVERIFY(!topic.value("title", "").empty());
+            QVERIFY(!topic.value("summary", "").empty());
+            QVERIFY(!topic.value("steps", Json::array()).empty());
+        }
+        QCOMPARE(ids.size(), delivery.size());
+        QVERIFY(ids.count("delivery-app") && ids.count("apps-overview"));
+        const Json shop = m_standin->get("/api/v1/help/app/shop", "", &status)["topics"];
+        QCOMPARE(status, 200);
+        QVERIFY(!shop.empty() && !ids.count(shop[0]["id"].get<std::string>()));
+        m_standin->get("/api/v1/help/app/nothing", "", &status);
+        QCOMPARE(status, 404);
+        // The help centre on the web shows every app's topics.
+        auto page = m_standin->client()->Get("/help/");
+        QCOMPARE(page->status, 200);
+        QVERIFY(page->body.find(delivery[0]["title"].get<std::string>().substr(0, 20)) != std::string::npos);
+        QVERIFY(page->body.find("Ordering from a store near you") != std::string::npos);
+        QCOMPARE(m_standin->client()->Get("/help/returns")->status, 200);
+        QCOMPARE(m_standin->client()->Get("/help/nowhere")->status, 404);
+    }
+
+    void anAnswerComesFromTheAppsTopicsWithItsSources_data() {
+        QTest::addColumn<QByteArray>("app");
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("a return") << QByteArray("delivery") << QByteArray("How does a return pickup work?")
+                                  << QByteArray("return-pickups");
+        QTest::newRow("no signal") << QByteArray("delivery")
+                                   << QByteArray("What if there is no signal at the door?")
+                                   << QByteArray("proof-at-door");
+        QTest::newRow("another app") << QByteArray("shop") << QByteArray("Which code do I tell the partner?")
+                                     << QByteArray("shop-delivery-code");
+    }
+    void anAnswerComesFromTheAppsTopicsWithItsSources() {
+        QFETCH(QByteArray, app);
+        QFETCH(QByteArray, question);
+        QFETCH(QByteArray, source);
+        int status = 0;
+        const Json answer =
+            m_standin->post("/api/v1/help/ask",
+                            {{"app", text(app)}, {"question", text(question)}, {"lang", "hi"}}, "", &status);
+        QCOMPARE(status, 200);
+        const std::string said = answer["answer"];
+        QVERIFY2(said.find("**") != std::string::npos, said.c_str()); // the topic's title stands out
+        QCOMPARE(answer["sources"][0]["id"].get<std::string>(), text(source));
+        for (const auto &each : answer["sources"])
+            QVERIFY(each.contains("title") && each["title"].is_string());
+    }
+
+    void aQuestionThatCannotBeAnswered_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no question") << QByteArray(R"({"app":"delivery","question":"  "})") << 400;
+        QTest::newRow("no such app") << QByteArray(R"({"app":"nothing","question":"hello there"})") << 404;
+        QTest::newRow("no app") << QByteArray(R"({"question":"hello there"})") << 404;
+        QTest::newRow("nothing found")
+            << QByteArray(R"({"app":"delivery","question":"zebra crossing"})") << 200;
+    }
+    void aQuestionThatCannotBeAnswered() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        auto res = m_standin->client()->Post("/api/v1/help/ask", text(body), "application/json");
+        QCOMPARE(res->status, status);
+        if (status == 200)
+            QVERIFY(Json::parse(res->body)["sources"].empty());
+    }
+
+    void aTicketGetsANumberThatTheOperatorSees() {
+        int status = 0;
+        const Json made = m_standin->post(
+            "/api/v1/help/ticket",
+            {{"app", "delivery"}, {"name", ""}, {"contact", " 98450 12345 "}, {"message", "My pay is late."}},
+            "", &status);
+        QCOMPARE(status, 200);
+        QVERIFY(made["ok"] == Json(true));
+        const long long number = made["ticket_id"];
+        QVERIFY(number > 1000);
+        const Json tickets = m_standin->operatorState()["tickets"];
+        QCOMPARE(tickets.size(), size_t(1));
+        QCOMPARE(1000 + tickets[0]["id"].get<long long>(), number);
+        QCOMPARE(tickets[0]["app"].get<std::string>(), std::string("delivery"));
+        QCOMPARE(tickets[0]["contact"].get<std::string>(), std::string("98450 12345"));
+        QCOMPARE(tickets[0]["name"].get<std::string>(), std::string());
+
+        const Json refused = m_standin->post(
+            "/api/v1/help/ticket", {{"app", "delivery"}, {"name", "A"}, {"contact", ""}, {"message", "x"}},
+            "", &status);
+        QCOMPARE(status, 400);
+        QVERIFY(refused["ok"] == Json(false));
+        QCOMPARE(m_standin->operatorState()["tickets"].size(), size_t(1));
+        // The operator's page has the table the tickets fill.
+        httplib::Client op("127.0.0.1", m_standin->service->operatorPort());
+        QVERIFY(op.Get("/operator")->body.find("id=\"tickets\"") != std::string::npos);
+        QVERIFY(op.Get("/operator/app.js")->body.find("'App'") != std::string::npos);
     }
 
     void anOfferedUpdatePointsAtAnArchiveOfItsSize() {

@@ -38,6 +38,10 @@ const QList<Scene> &scenes() {
         {"pickup page", scene("pickup", "PickupScreen", 301)},
         {"deliver sheet", scene("deliver-sheet", "JobScreen", 1042)},
         {"fail dialog", scene("fail-dialog", "JobScreen", 1042)},
+        {"help, topics closed", scene("help")},
+        {"help, a topic open", scene("help-topic")},
+        {"help, an answer with sources", scene("help-answer")},
+        {"help, contact form", scene("help-contact")},
     };
     return all;
 }

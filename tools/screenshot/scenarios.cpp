@@ -5,6 +5,7 @@
 #include "main.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
+#include "screens/velk_help_page.h"
 #include "support/fake_platform.h"
 
 #include <functional>
@@ -116,6 +117,13 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         // The jobs tab with the notice of a new board job, which stays until it is dismissed.
         {QStringLiteral("new-job"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
+        // The help page over the home shell: the built-in topics without signal ("help"), the
+        // delivery topic opened, an answer with its sources (the service answers the question
+        // and keeps the topics waiting), and the contact form.
+        {QStringLiteral("help"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("help-topic"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("help-answer"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("help-contact"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
@@ -167,10 +175,31 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
         return {{moneyPath, money}, {historyPath, history}};
     if (name == QLatin1String("money-rider"))
         return {{moneyPath, riderMoney}, {historyPath, history}};
+    if (name == QLatin1String("help-answer"))
+        return {
+            {QStringLiteral("POST /api/v1/help/ask"),
+             R"({"answer":"Give the cash at the store's counter. The cashier counts it and asks for your )"
+             R"(**cash hand-back code**, which the Jobs tab shows under **Codes for the store**.",)"
+             R"("sources":[{"id":"delivery-app","title":"KALIVO Delivery app — deliveries, proof at the door, )"
+             R"(codes, cash and earnings"},{"id":"apps-overview","title":"Our apps: install, update and )"
+             R"(connect them"}]})"}};
     return {};
 }
 
 void openScenarioViews(const QString &name, AppRuntime &run) {
+    if (name.startsWith(QLatin1String("help"))) {
+        auto *help = new VelkHelpPage(*run.root, &run);
+        if (name == QLatin1String("help-topic"))
+            help->setExpanded(QStringLiteral("help-delivery-app-false"), true);
+        if (name == QLatin1String("help-answer")) {
+            help->setQuestion(QStringLiteral("Where do I hand over the cash I collected?"));
+            help->sendQuestion();
+        }
+        startDetached(run.navigator.push(QStringLiteral("VelkHelpPage"), help), "screenshot help page");
+        if (name == QLatin1String("help-contact"))
+            startDetached(run.navigator.openDialog(QStringLiteral("VelkHelpContact"), help),
+                          "screenshot contact form");
+    }
     if (name == QLatin1String("deliver-sheet")) { // cash on delivery, part of a code typed
         auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
         sheet->setCode(QStringLiteral("4821"));

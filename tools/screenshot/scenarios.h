@@ -13,7 +13,8 @@ struct FakePlatform;
 
 QStringList scenarioNames();
 bool seedScenario(const QString &name, FakePlatform &device);
-// What the service answers in a scenario (path, JSON body); empty when it cannot be reached.
+// What the service answers in a scenario (path, JSON body; a path that starts with "POST " is
+// the answer to a POST); empty when it cannot be reached.
 QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name);
 // What a scenario opens once the application has started: the proof sheets over what is shown
 // (with --view JobScreen --id 1042, over that page) as a delivery page opens them, or a notice.

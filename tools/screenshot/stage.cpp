@@ -27,8 +27,10 @@ Stage::Stage(const StageOptions &options) {
     if (!replies.isEmpty()) {
         service = std::make_unique<ScriptedServer>();
         service->setFallback(ScriptedReply::stall());
-        for (const auto &[path, body] : replies)
-            service->on("GET", path, ScriptedReply::json(200, body));
+        for (const auto &[path, body] : replies) {
+            const bool post = path.startsWith(QLatin1String("POST "));
+            service->on(post ? "POST" : "GET", post ? path.mid(5) : path, ScriptedReply::json(200, body));
+        }
     }
     auto started = startApp(device.take(), *engine, &window,
                             service ? service->origin() : QStringLiteral("http://127.0.0.1:9"));

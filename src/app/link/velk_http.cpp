@@ -39,9 +39,24 @@ QUrl VelkHttp::freshUrl(const QString &path) const {
 }
 
 QCoro::Task<VelkReply> VelkHttp::get(QUrl url, std::chrono::milliseconds limit) {
+    return _exchange(std::move(url), std::nullopt, limit);
+}
+
+QCoro::Task<VelkReply> VelkHttp::post(QUrl url, QByteArray json, std::chrono::milliseconds limit) {
+    return _exchange(std::move(url), std::move(json), limit);
+}
+
+QCoro::Task<VelkReply> VelkHttp::_exchange(QUrl url, std::optional<QByteArray> body,
+                                           std::chrono::milliseconds limit) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply *reply = m_client.get(request);
+    QNetworkReply *reply = nullptr;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        reply = m_client.post(request, *body);
+    } else {
+        reply = m_client.get(request);
+    }
     // Replies are released with deleteLater(): the awaiter resumes inside finished(), which may
     // itself run inside the limit's timeout, so nothing here is deleted on the spot.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(

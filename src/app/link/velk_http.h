@@ -1,6 +1,6 @@
-// The link subsystem's one way to the maker's shared services: a GET straight to the run's HTTP
-// client on the service origin (no service client, no sign-in token), with a limit on the whole
-// request, and the strict UTF-8 reading that every shared document goes through.
+// The link subsystem's one way to the maker's shared services: a GET or a JSON POST straight to
+// the run's HTTP client on the service origin (no service client, no sign-in token), with a limit
+// on the whole request, and the strict UTF-8 reading that every shared document goes through.
 #pragma once
 
 #include <QByteArray>
@@ -46,8 +46,15 @@ public:
     // Sends a GET and gives the answer once the whole body is in. Throws VelkRequestError when
     // there is no answer within `limit` (counted over the whole request, not only while idle).
     QCoro::Task<VelkReply> get(QUrl url, std::chrono::milliseconds limit);
+    // Sends `json` as the body of a POST with the content type "application/json"; otherwise as
+    // `get`: any status is an answer, no answer within `limit` throws VelkRequestError.
+    QCoro::Task<VelkReply> post(QUrl url, QByteArray json, std::chrono::milliseconds limit);
 
 private:
+    // One exchange, GET when `body` is nothing, else a JSON POST of it.
+    QCoro::Task<VelkReply> _exchange(QUrl url, std::optional<QByteArray> body,
+                                     std::chrono::milliseconds limit);
+
     QNetworkAccessManager &m_client;
     QString m_origin;
     const Clock &m_clock;

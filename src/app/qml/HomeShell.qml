@@ -1,5 +1,6 @@
-// The home shell: the top bar with the proof-queue button, the three tabs kept alive together
-// (only the selected one shown) and the bottom navigation. The HomeController does the work.
+// The home shell: the top bar with the proof-queue button and the help button, the three tabs
+// kept alive together (only the selected one shown) and the bottom navigation. The
+// HomeController does the work.
 import QtQuick
 import QtQuick.Controls
 import Delivery
@@ -44,6 +45,7 @@ HudBackground {
                 objectName: "home-title"
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.availableWidth - 44 - (queueButton.visible ? queueButton.width + 8 : 0)
+                       - actions.width - 8
                 elide: Text.ElideRight
                 text: controller.title
                 font: Theme.topBarTitle
@@ -53,7 +55,7 @@ HudBackground {
             id: queueButton
             objectName: "pods-badge"
             visible: controller.showQueue
-            anchors.right: parent.right
+            anchors.right: actions.left
             anchors.verticalCenter: parent.verticalCenter
             width: 48
             height: 44
@@ -92,6 +94,15 @@ HudBackground {
                         font.weight: 800
                     }
                 }
+            }
+        }
+        // The family of apps' buttons at the end of the bar.
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            VelkHelpButton {
+                app: homeShell.app
             }
         }
     }

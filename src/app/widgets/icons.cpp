@@ -561,6 +561,15 @@ QPainterPath iconLocationOff() {
     return p;
 }
 
+// A magnifying glass: searching.
+QPainterPath iconSearch() {
+    QPainterPath p;
+    p.addEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
+    p.moveTo(15.3, 15.3);
+    p.lineTo(20.5, 20.5);
+    return p;
+}
+
 } // namespace
 
 QPainterPath hudIconPath(const QString &name) {
@@ -587,6 +596,7 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("sms"), iconSms}, {QStringLiteral("send"), iconSend},
         {QStringLiteral("warning"), iconWarning}, {QStringLiteral("error"), iconError},
         {QStringLiteral("note"), iconNote}, {QStringLiteral("phone"), iconPhone},
+        {QStringLiteral("search"), iconSearch},
     };
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QPainterPath() : (*it)();
