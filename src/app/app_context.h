@@ -10,6 +10,7 @@ class Session;
 struct Platform;
 struct VelkSignals;
 class VelkLink;
+class VelkPlaces;
 class VelkRegistry;
 
 struct AppContext {
@@ -22,4 +23,5 @@ struct AppContext {
     Navigator &navigator;
     VelkRegistry &velkRegistry; // the catalogue of the family of apps
     VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
+    VelkPlaces &velkPlaces;     // the placements around every page
 };

@@ -11,6 +11,8 @@
 #include "link/velk_content.h"
 #include "link/velk_http.h"
 #include "link/velk_link.h"
+#include "link/velk_pictures.h"
+#include "link/velk_places.h"
 #include "link/velk_registry.h"
 #include "link/velk_signals.h"
 #include "platform/platform.h"
@@ -46,6 +48,8 @@ public:
     VelkContent velkContent;
     VelkRegistry velkRegistry;
     VelkLink velkLink;
+    VelkPlaces velkPlaces;
+    VelkPictureNetwork velkPictures; // the UI engine's network access, for pictures
     Navigator navigator;
     std::unique_ptr<DeliveryApp> root;
     QQuickItem *rootItem = nullptr;
