@@ -44,6 +44,7 @@ next <input name="count" value="1" size="3" aria-label="Count"> requests <button
 <p><button id="nosignal"></button> <button id="clearfaults">Clear faults</button></p>
 <h2>Shared services</h2>
 <p><button id="offer"></button> <button id="places"></button></p>
+<p><button id="placepair"></button> <button id="placeending"></button> <button id="pubplaces"></button></p>
 <p><button id="pubregistry"></button> <button id="pubcontent"></button></p></section>
 </div>
 <script src="/operator/app.js"></script>
@@ -112,6 +113,9 @@ function render() {
   $('nosignal').textContent = state.no_signal ? 'Signal back' : 'No signal';
   $('offer').textContent = state.settings.offer_update ? 'Stop offering the update' : 'Offer an update';
   $('places').textContent = state.settings.placements ? 'Hide placements' : 'Show placements';
+  $('placepair').textContent = state.settings.placement_pair ? 'One pop-up' : 'A pair of pop-ups';
+  $('placeending').textContent = state.settings.placement_ending ? 'Countdown two days ahead' : 'Countdown near its end';
+  $('pubplaces').textContent = 'Publish new placements (edition ' + state.settings.placements_edition + ' now)';
   $('pubregistry').textContent = 'Publish a new app registry (edition ' + state.settings.registry_edition + ' now)';
   $('pubcontent').textContent = 'Publish new content files (edition ' + state.settings.content_edition + ' now)';
 
@@ -225,6 +229,9 @@ $('nosignal').addEventListener('click', () => post('/operator/api/no-signal', {o
 $('clearfaults').addEventListener('click', () => post('/operator/api/faults/clear'));
 $('offer').addEventListener('click', () => post('/operator/api/settings', {offer_update: !state.settings.offer_update}));
 $('places').addEventListener('click', () => post('/operator/api/settings', {placements: !state.settings.placements}));
+$('placepair').addEventListener('click', () => post('/operator/api/settings', {placement_pair: !state.settings.placement_pair}));
+$('placeending').addEventListener('click', () => post('/operator/api/settings', {placement_ending: !state.settings.placement_ending}));
+$('pubplaces').addEventListener('click', () => post('/operator/api/publish', {what: 'placements'}));
 $('pubregistry').addEventListener('click', () => post('/operator/api/publish', {what: 'registry'}));
 $('pubcontent').addEventListener('click', () => post('/operator/api/publish', {what: 'content'}));
 load();

@@ -33,11 +33,12 @@ struct Context {
     RateLimiter asks{5, std::chrono::seconds(60)};
 };
 
-// Operator settings kept with the data: "offer_update" and "placements".
+// Operator settings kept with the data: "offer_update", "placements" (shown or hidden),
+// "placement_pair" (a second pop-up) and "placement_ending" (a countdown near its end).
 bool setting(Db &db, const std::string &key, bool fallback);
 void setSetting(Db &db, const std::string &key, bool on);
 
-// What the shared services publish, "registry" or "content", comes in editions: 1 at first, one
+// What the shared services publish, "registry", "content" or "placements", comes in editions: 1 at first, one
 // more each time the operator publishes anew.
 int edition(Db &db, const std::string &what);
 void publishEdition(Db &db, const std::string &what);

@@ -59,6 +59,9 @@ Json stateOf(Db &db, Service &service) {
         {"settings",
          {{"offer_update", setting(db, "offer_update", false)},
           {"placements", setting(db, "placements", true)},
+          {"placement_pair", setting(db, "placement_pair", false)},
+          {"placement_ending", setting(db, "placement_ending", false)},
+          {"placements_edition", edition(db, "placements")},
           {"registry_edition", edition(db, "registry")},
           {"content_edition", edition(db, "content")}}},
         {"faults", service.faults().list()},
@@ -201,15 +204,16 @@ void addOperatorRoutes(httplib::Server &server, Context &ctx, Service &service) 
     post("/operator/api/jobs", [](Db &db, const httplib::Request &, const Json &body) { newJob(db, body); });
     post(R"(/operator/api/codes/(\d+)/received)",
          [](Db &db, const httplib::Request &req, const Json &) { codeReceived(db, pathId(req)); });
-    // A new edition of the registry or of the content files, served from the next request on.
+    // A new edition of the registry, the content files or the placements, served from the next
+    // request on.
     post("/operator/api/publish", [](Db &db, const httplib::Request &, const Json &body) {
         const std::string what = body.value("what", std::string());
-        if (what != "registry" && what != "content")
-            throw HttpError(400, "Publish the registry or the content.", "bad_publish");
+        if (what != "registry" && what != "content" && what != "placements")
+            throw HttpError(400, "Publish the registry, the content or the placements.", "bad_publish");
         publishEdition(db, what);
     });
     post("/operator/api/settings", [](Db &db, const httplib::Request &, const Json &body) {
-        for (const char *key : {"offer_update", "placements"})
+        for (const char *key : {"offer_update", "placements", "placement_pair", "placement_ending"})
             if (body.contains(key))
                 setSetting(db, key, body[key].get<bool>());
     });

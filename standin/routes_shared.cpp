@@ -86,7 +86,14 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
         if (lang.empty() || lang.size() > 3 ||
             lang.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
             lang = "en";
-        const bool shown = req.get_param_value("app") == "delivery" && setting(ctx.db, "placements", true);
-        sendJson(res, {{"ok", true}, {"items", shown ? placements(ctx.origin, lang) : Json::array()}});
+        const auto [shown, options] = ctx.db.transact([](Db &db) {
+            return std::pair(setting(db, "placements", true),
+                             PlacementOptions{edition(db, "placements"), setting(db, "placement_pair", false),
+                                              setting(db, "placement_ending", false)});
+        });
+        const bool forThisApp = req.get_param_value("app") == "delivery";
+        sendJson(res,
+                 {{"ok", true},
+                  {"items", shown && forThisApp ? placements(ctx.origin, lang, options) : Json::array()}});
     });
 }

@@ -111,20 +111,27 @@ Json contentManifest(int edition) {
     return {{"files", files}};
 }
 
-Json placements(const std::string &origin, const std::string &lang) {
-    // A countdown two days ahead, in the service's "date and minutes, Indian time" form.
+Json placements(const std::string &origin, const std::string &lang, const PlacementOptions &options) {
+    // A countdown in the service's "date and minutes, Indian time" form: two days ahead, or two
+    // minutes ahead when the operator wants one near its end.
     const long long ist = 5 * 3600 + 1800;
-    const std::string until = isoNow(2 * 24 * 3600 + ist).substr(0, 16);
+    const std::string until =
+        isoNow((options.countdownEnding ? 2 * 60 + 59 : 2 * 24 * 3600) + ist).substr(0, 16);
     const auto id = [&](const char *name) { return std::string(name) + "-" + lang; };
-    return Json::array({
-        {{"id", id("top-rain")},
+    const std::string edition = std::to_string(options.edition);
+    const bool later = options.edition > 1;
+    Json items = Json::array({
+        {{"id", later ? id("top-rain") + "-e" + edition : id("top-rain")},
          {"pos", "top"},
          {"type", "text"},
          {"bg1", "#0E7490"},
          {"bg2", "#155E75"},
          {"color", "#FFFFFF"},
-         {"title", "Rain expected this evening"},
-         {"text", "Ride slow and keep parcels dry — rain covers are at the store counter."},
+         {"title", later ? "Heat this afternoon (edition " + edition + ")"
+                         : std::string("Rain expected this evening")},
+         {"text",
+          later ? std::string("Carry water and rest in the shade between runs.")
+                : std::string("Ride slow and keep parcels dry — rain covers are at the store counter.")},
          {"label", "Safety tips"},
          {"url", origin + "/help/"}},
         {{"id", id("top-bonus")},
@@ -185,4 +192,15 @@ Json placements(const std::string &origin, const std::string &lang) {
             {"title", "Cash hand-back"},
             {"text", "Hand cash back with your code at the counter."}}}}},
     });
+    if (options.popupPair)
+        items.push_back({{"id", id("popup-safety")},
+                         {"pos", "popup"},
+                         {"type", "text"},
+                         {"bg1", "#7C2D12"},
+                         {"bg2", "#431407"},
+                         {"title", "Helmet check"},
+                         {"text", "Show your helmet at the counter this week and get a free rain cover."},
+                         {"label", "Call the store"},
+                         {"url", "tel:+918041234567"}});
+    return items;
 }

@@ -11,6 +11,7 @@ struct Platform;
 struct VelkSignals;
 class VelkHelp;
 class VelkLink;
+class VelkPlaces;
 class VelkRegistry;
 
 struct AppContext {
@@ -24,4 +25,5 @@ struct AppContext {
     VelkRegistry &velkRegistry; // the catalogue of the family of apps
     VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
     VelkHelp &velkHelp;         // help topics, questions and support tickets
+    VelkPlaces &velkPlaces;     // the placements around every page
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app_context.h"
+#include "link/velk_places.h"
 #include "ui/navigator.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ class DeliveryApp : public QObject {
     Q_PROPERTY(QString screenKey READ screenKey NOTIFY screenChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(VelkPlaces *places READ places CONSTANT)
 public:
     enum class Screen { Progress, Login, Pending, Home };
     Q_ENUM(Screen)
@@ -30,6 +32,7 @@ public:
 
     const AppContext &context() const { return m_context; }
     Navigator *navigator() const { return &m_context.navigator; }
+    VelkPlaces *places() const { return &m_context.velkPlaces; }
     Screen screen() const { return m_screen; }
     // Changes whenever the shown screen must be built anew: another screen, or the home shell of
     // another partner scope.

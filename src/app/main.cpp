@@ -63,6 +63,16 @@ void followTitle(DeliveryApp &app) {
                      [&app] { QGuiApplication::setApplicationDisplayName(app.title()); });
 }
 
+// The folder of the pictures' disk cache; none when the device gives no cache folder.
+QString cacheFolder(Folders &folders) {
+    try {
+        return folders.cache();
+    } catch (const std::exception &e) {
+        qCInfo(lcLink) << "pictures are not kept on the device:" << e.what();
+    }
+    return {};
+}
+
 } // namespace
 
 QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
@@ -75,7 +85,9 @@ AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
       velkContent(velkHttp, *platform.prefs, *platform.folders, platform.version.buildNumber),
       velkRegistry(velkHttp, *platform.prefs, velkContent),
       velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin),
-      velkHelp(velkHttp, *platform.prefs, *platform.urls) {}
+      velkHelp(velkHttp, *platform.prefs, *platform.urls),
+      velkPlaces(velkHttp, *platform.prefs, *platform.clock, *platform.urls),
+      velkPictures(cacheFolder(*platform.folders)) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
@@ -83,7 +95,7 @@ AppRuntime::~AppRuntime() {
 }
 
 AppContext AppRuntime::context() {
-    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp};
+    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp, velkPlaces};
 }
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,
@@ -101,6 +113,8 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     trustBuiltInCa();
     auto *run = new AppRuntime(std::move(platform), origin, &engine);
     const QPointer<AppRuntime> alive(run);
+    // Pictures from the web load through the engine's own access, with the same trust.
+    engine.setNetworkAccessManagerFactory(&run->velkPictures);
 
     // 5. The session, restored from the device.
     co_await run->session.init();

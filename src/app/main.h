@@ -12,6 +12,8 @@
 #include "link/velk_help.h"
 #include "link/velk_http.h"
 #include "link/velk_link.h"
+#include "link/velk_pictures.h"
+#include "link/velk_places.h"
 #include "link/velk_registry.h"
 #include "link/velk_signals.h"
 #include "platform/platform.h"
@@ -48,6 +50,8 @@ public:
     VelkRegistry velkRegistry;
     VelkLink velkLink;
     VelkHelp velkHelp;
+    VelkPlaces velkPlaces;
+    VelkPictureNetwork velkPictures; // the UI engine's network access, for pictures
     Navigator navigator;
     std::unique_ptr<DeliveryApp> root;
     QQuickItem *rootItem = nullptr;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <QByteArray>
+#include <QDateTime>
 #include <QTest>
 #include <set>
 
@@ -544,7 +545,7 @@ private Q_SLOTS:
         const auto reasons = m_standin->client()->Get("/static/app-content/delivery/fail_reasons.json")->body;
         QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "registry"}}), 200);
         QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "content"}}), 200);
-        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "placements"}}), 400);
+        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "help"}}), 400);
         QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 2);
         QCOMPARE(m_standin->operatorState()["settings"]["content_edition"].get<int>(), 2);
 
@@ -562,6 +563,70 @@ private Q_SLOTS:
         // Kept with the data, like the other switches.
         m_standin->restart();
         QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 2);
+    }
+
+    // One item of each kind, in each place, for the language asked; another app gets none.
+    void placementsCoverEveryKindAndPlaceInTheAskedLanguage() {
+        const Json items = m_standin->get("/api/v1/apps/placements?app=delivery&lang=ta", "")["items"];
+        std::set<std::string> kinds, places;
+        for (const auto &item : items) {
+            kinds.insert(item.value("type", std::string()));
+            places.insert(item["pos"].get<std::string>());
+            const std::string id = item["id"];
+            QVERIFY2(id.size() > 3 && id.substr(id.size() - 3) == "-ta", id.c_str());
+        }
+        QCOMPARE(places, (std::set<std::string>{"top", "bottom", "popup"}));
+        for (const char *kind :
+             {"text", "countdown", "quote", "buttons", "image", "video", "slider", "cards"})
+            QVERIFY2(kinds.count(kind), kind);
+        QCOMPARE(m_standin->get("/api/v1/apps/placements?app=shop&lang=ta", "")["items"].size(), size_t(0));
+        const Json odd = m_standin->get("/api/v1/apps/placements?app=delivery&lang=..%2Fx", "")["items"];
+        QVERIFY(odd.front()["id"].get<std::string>().ends_with("-en"));
+    }
+
+    // The operator hides and shows them, asks for a pair of pop-ups and a countdown near its end,
+    // and publishes a new edition; the switches are kept with the data.
+    void theOperatorShowsHidesAndChangesThePlacements() {
+        const auto items = [this] {
+            return m_standin->get("/api/v1/apps/placements?app=delivery&lang=en", "")["items"];
+        };
+        const auto popups = [](const Json &list) {
+            std::vector<std::string> ids;
+            for (const auto &item : list)
+                if (item["pos"] == "popup")
+                    ids.push_back(item["id"]);
+            return ids;
+        };
+        QCOMPARE(popups(items()).size(), size_t(1));
+
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placements", false}}), 200);
+        QVERIFY(items().empty());
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placements", true}}), 200);
+
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placement_pair", true}}), 200);
+        QCOMPARE(popups(items()), (std::vector<std::string>{"popup-new-en", "popup-safety-en"}));
+
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placement_ending", true}}), 200);
+        for (const auto &item : items()) {
+            if (item.value("type", std::string()) != "countdown")
+                continue;
+            const QDateTime until = QDateTime::fromString(
+                QString::fromStdString(item["until"].get<std::string>()) + QStringLiteral(":00+05:30"),
+                Qt::ISODate);
+            const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(until);
+            QVERIFY2(ahead > 60 && ahead <= 180, std::to_string(ahead).c_str());
+        }
+
+        const std::string before = items().front()["id"];
+        QCOMPARE(m_standin->operatorPost("/operator/api/publish", {{"what", "placements"}}), 200);
+        const Json changed = items().front();
+        QVERIFY(changed["id"].get<std::string>() != before);
+        QVERIFY(changed["title"].get<std::string>().find("edition 2") != std::string::npos);
+
+        m_standin->restart();
+        const Json settings = m_standin->operatorState()["settings"];
+        QCOMPARE(settings["placements_edition"].get<int>(), 2);
+        QVERIFY(settings["placement_pair"].get<bool>() && settings["placement_ending"].get<bool>());
     }
 
     void publishingIsAnOperatorsAct() {

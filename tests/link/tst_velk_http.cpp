@@ -35,6 +35,28 @@ private Q_SLOTS:
         QCOMPARE(http().url(u"/static/a/b.json"_s), QUrl(m_server.origin() + u"/static/a/b.json"_s));
     }
 
+    // Each value stays one query component, whatever characters it holds.
+    void queryValuesAreEncodedAsComponents_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain") << u"ta"_s << u"ta"_s;
+        QTest::newRow("delimiters") << u"a&b=c#d+e"_s << u"a%26b%3Dc%23d%2Be"_s;
+        QTest::newRow("space and slash") << u"x y/z"_s << u"x%20y%2Fz"_s;
+        QTest::newRow("another script") << u"ഹ"_s << u"%E0%B4%B9"_s;
+    }
+    void queryValuesAreEncodedAsComponents() {
+        QFETCH(QString, value);
+        QFETCH(QString, sent);
+        const QUrl address =
+            http().url(u"/api/v1/apps/placements"_s, {{u"app"_s, u"delivery"_s}, {u"lang"_s, value}});
+        QCOMPARE(address.toString(QUrl::FullyEncoded),
+                 m_server.origin() + u"/api/v1/apps/placements?app=delivery&lang="_s + sent);
+        m_server.once("GET", u"/api/v1/apps/placements"_s, ScriptedReply::json(200, QByteArray("{}")));
+        await(http().get(address, 5s));
+        QCOMPARE(m_server.last().query.queryItemValue(u"lang"_s, QUrl::FullyDecoded), value);
+        QCOMPARE(m_server.last().query.queryItems().size(), 2);
+    }
+
     void anyStatusComesWithItsBody_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void missingOrOtherKindReadsAsNothing();
     void overwriteReplacesTheValueAndItsKind();
     void removeDeletesForGood();
+    void keysAreFoundByTheirBeginning();
     void writeIsOnDiskWhenTheCallReturns();
 
     void brokenFileIsMovedAside_data();
@@ -181,6 +182,28 @@ void TestSqlitePrefs::removeDeletesForGood() {
     QCOMPARE(prefs.getString(QStringLiteral("token_hint")), std::nullopt);
     QCOMPARE(prefs.getInt(QStringLiteral("launches")), std::nullopt);
     QCOMPARE(prefs.getString(QStringLiteral("kept")), std::optional<QString>(QStringLiteral("y")));
+}
+
+// Only keys that begin with the very characters given: no character of the prefix works as a
+// pattern, and a prefix in another script or with an emoji is compared exactly.
+void TestSqlitePrefs::keysAreFoundByTheirBeginning() {
+    SqlitePrefs prefs(m_path);
+    for (const char *key :
+         {"velk.places.closed.a", "velk.places.closed.%", "velk.places.closedX", "velk.places.en",
+          "velkXplaces.closed.b", "velk.places.closed.भाषा", "VELK.PLACES.CLOSED.c"})
+        prefs.setString(QString::fromUtf8(key), QStringLiteral("2026-12-16"));
+    prefs.setInt(QStringLiteral("velk.places.closed.n"), 1);
+    QStringList found = prefs.keysStartingWith(QStringLiteral("velk.places.closed."));
+    found.sort();
+    QCOMPARE(found, (QStringList{
+                        QStringLiteral("velk.places.closed.%"), QStringLiteral("velk.places.closed.a"),
+                        QStringLiteral("velk.places.closed.n"), QStringLiteral("velk.places.closed.भाषा")}));
+    QCOMPARE(prefs.keysStartingWith(QStringLiteral("velk.places.closed.%")),
+             QStringList{QStringLiteral("velk.places.closed.%")});
+    QCOMPARE(prefs.keysStartingWith(QStringLiteral("velk.places.closed.भा")),
+             QStringList{QStringLiteral("velk.places.closed.भाषा")});
+    QCOMPARE(prefs.keysStartingWith(QStringLiteral("nothing.")), QStringList());
+    QCOMPARE(prefs.keysStartingWith(QString()).size(), 8);
 }
 
 void TestSqlitePrefs::writeIsOnDiskWhenTheCallReturns() {

@@ -27,6 +27,16 @@ std::optional<qint64> FakePrefs::getInt(const QString &key) {
     return it->toLongLong();
 }
 
+QStringList FakePrefs::keysStartingWith(const QString &prefix) {
+    check();
+    QStringList keys;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key().startsWith(prefix))
+            keys << it.key();
+    }
+    return keys;
+}
+
 void FakePrefs::setString(const QString &key, const QString &value) {
     check();
     values.insert(key, value);
@@ -64,12 +74,13 @@ QCoro::Task<> FakeSecretStore::remove(QString key) {
 }
 
 FakeFolders::FakeFolders() {
-    for (const char *name : {"support", "temp", "roaming"})
+    for (const char *name : {"support", "temp", "roaming", "cache"})
         QDir(root.path()).mkpath(QLatin1String(name));
 }
 
 QString FakeFolders::appSupport() { return root.path() + QStringLiteral("/support"); }
 QString FakeFolders::temp() { return root.path() + QStringLiteral("/temp"); }
+QString FakeFolders::cache() { return root.path() + QStringLiteral("/cache"); }
 QString FakeFolders::roamingAppData() {
     if (roamingMissing)
         throw PlatformError("no per-user folder in this environment");

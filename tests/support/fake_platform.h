@@ -23,6 +23,7 @@ public:
 
     std::optional<QString> getString(const QString &key) override;
     std::optional<qint64> getInt(const QString &key) override;
+    QStringList keysStartingWith(const QString &prefix) override;
     void setString(const QString &key, const QString &value) override;
     void setInt(const QString &key, qint64 value) override;
     void remove(const QString &key) override;
@@ -69,6 +70,7 @@ public:
     QString appSupport() override;
     QString temp() override;
     QString roamingAppData() override;
+    QString cache() override;
 };
 
 // A clock that moves only when told. Timers fire in time order as `advance` passes them.

@@ -42,6 +42,14 @@ const QList<Scene> &scenes() {
         {"help, a topic open", scene("help-topic")},
         {"help, an answer with sources", scene("help-answer")},
         {"help, contact form", scene("help-contact")},
+        {"placement strips", scene("places")},
+        {"pop-up, text", scene("places-popup-text")},
+        {"pop-up, picture", scene("places-popup-image")},
+        {"pop-up, cards", scene("places-popup-cards")},
+        {"pop-up, countdown", scene("places-popup-countdown")},
+        {"pop-up, buttons", scene("places-popup-buttons")},
+        {"pop-up, quote", scene("places-popup-quote")},
+        {"pop-up, video", scene("places-popup-video")},
     };
     return all;
 }
@@ -89,8 +97,32 @@ QString describe(const QQuickItem *item) {
     return QStringLiteral("\"%1\" (in %2)").arg(text, path.isEmpty() ? QStringLiteral("?") : path);
 }
 
+// A list that scrolls sideways (a row of cards), or its content.
+bool scrollsSideways(const QQuickItem *holder) {
+    const QQuickItem *list = holder->inherits("QQuickFlickable") ? holder : holder->parentItem();
+    return list && list->inherits("QQuickFlickable") &&
+           list->property("contentWidth").toReal() > list->width() + 1;
+}
+
+// The part of a text in a sideways list that the list shows; elsewhere the whole text.
+QRectF shownPart(const QQuickItem *item, const QQuickItem *top, QRectF inScene) {
+    bool sideways = false;
+    for (const QQuickItem *holder = item->parentItem(); holder && holder != top;
+         holder = holder->parentItem())
+        sideways = sideways || scrollsSideways(holder);
+    if (!sideways)
+        return inScene;
+    for (const QQuickItem *holder = item->parentItem(); holder && holder != top;
+         holder = holder->parentItem()) {
+        if (holder->clip())
+            inScene &= holder->mapRectToItem(top, QRectF(0, 0, holder->width(), holder->height()));
+    }
+    return inScene;
+}
+
 // What is wrong with one shown text: cut short, wider than its own box, or outside an item
-// that holds it. Scrolled content may leave a list at its top and bottom, never at its sides.
+// that holds it. Scrolled content may leave a list at its top and bottom, never at its sides,
+// unless the list scrolls sideways; what such a list has scrolled away is not shown.
 QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
     QStringList faults;
     if (text->property("truncated").toBool())
@@ -115,7 +147,8 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
         const bool checkAlong = firstParent || holder->clip();
         firstParent = false;
         const QRectF box = holder->mapRectToItem(top, QRectF(0, 0, holder->width(), holder->height()));
-        const bool across = inScene.left() < box.left() || inScene.right() > box.right();
+        const bool across =
+            !scrollsSideways(holder) && (inScene.left() < box.left() || inScene.right() > box.right());
         const bool along = checkAlong && !scrolls && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
         if (across || along)
             faults << QStringLiteral("outside %1").arg(holder->objectName().isEmpty()
@@ -123,15 +156,22 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
                                                            : holder->objectName());
     }
     const QRectF window(0, 0, top->width(), top->height());
-    if (inScene.left() < window.left() || inScene.right() > window.right())
+    const QRectF seen = shownPart(text, top, inScene);
+    if (seen.left() < window.left() || seen.right() > window.right())
         faults << QStringLiteral("outside the window");
     return faults;
+}
+
+// A text of a sideways list that the list has scrolled out of sight.
+bool scrolledAway(const QQuickItem *text, const QQuickItem *top) {
+    const QRectF painted = text->mapRectToItem(top, paintedRect(text));
+    return !painted.isEmpty() && shownPart(text, top, painted).isEmpty();
 }
 
 void walk(const QQuickItem *item, const QQuickItem *top, QStringList &found) {
     if (!shown(item))
         return;
-    if (isText(item) && !item->property("text").toString().trimmed().isEmpty()) {
+    if (isText(item) && !item->property("text").toString().trimmed().isEmpty() && !scrolledAway(item, top)) {
         for (const QString &fault : faultsOf(item, top))
             found << describe(item) + QStringLiteral(": ") + fault;
     }

@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "i18n/i18n.h"
 #include "main.h"
+#include "places_scenarios.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
 #include "screens/velk_help_page.h"
@@ -139,13 +140,13 @@ QStringList scenarioNames() {
     QStringList names;
     for (const auto &[name, seed] : scenarios())
         names << name;
-    return names;
+    return names + placesScenarioNames();
 }
 
 bool seedScenario(const QString &name, FakePlatform &device) {
     const auto it = scenarios().find(name);
     if (it == scenarios().end())
-        return false;
+        return seedPlacesScenario(name, device);
     it->second(device);
     return true;
 }
@@ -187,6 +188,7 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
 }
 
 void openScenarioViews(const QString &name, AppRuntime &run) {
+    openPlacesScenarioViews(name, run);
     if (name.startsWith(QLatin1String("help"))) {
         auto *help = new VelkHelpPage(*run.root, &run);
         if (name == QLatin1String("help-topic"))

@@ -1,6 +1,7 @@
 #include "stage.h"
 
 #include "core/detach.h"
+#include "places_scenarios.h"
 #include "scenarios.h"
 #include "screens/history_screen.h"
 #include "screens/job_screen.h"
@@ -24,12 +25,20 @@ Stage::Stage(const StageOptions &options) {
     // Port 9 on this machine refuses at once: the application finds no signal. A scenario with
     // answers of its own gets a local service that sends them and keeps every other request waiting.
     const auto replies = scenarioReplies(options.scenario);
-    if (!replies.isEmpty()) {
+    const auto pictures = placesScenarioPictures(options.scenario);
+    if (!replies.isEmpty() || !pictures.isEmpty()) {
         service = std::make_unique<ScriptedServer>();
         service->setFallback(ScriptedReply::stall());
         for (const auto &[path, body] : replies) {
             const bool post = path.startsWith(QLatin1String("POST "));
             service->on(post ? "POST" : "GET", post ? path.mid(5) : path, ScriptedReply::json(200, body));
+        }
+        for (const auto &[path, png] : pictures)
+            service->on("GET", path, ScriptedReply::text(200, png, "image/png"));
+        // The device's copies name the pictures by this service's address.
+        for (QVariant &value : device.prefs->values) {
+            if (value.typeId() == QMetaType::QString)
+                value = value.toString().replace(QStringLiteral("@origin@"), service->origin());
         }
     }
     auto started = startApp(device.take(), *engine, &window,

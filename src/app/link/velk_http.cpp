@@ -30,6 +30,18 @@ QUrl VelkHttp::url(const QString &path) const {
     return QUrl(m_origin + path);
 }
 
+QUrl VelkHttp::url(const QString &path, const QList<std::pair<QString, QString>> &query) const {
+    QUrl address = url(path);
+    QByteArray encoded;
+    for (const auto &[name, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    address.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    return address;
+}
+
 QUrl VelkHttp::freshUrl(const QString &path) const {
     QUrl address = url(path);
     QUrlQuery query(address);

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class Clock;
 class QNetworkAccessManager;
@@ -39,6 +41,9 @@ public:
 
     // The address of a path on the service origin.
     QUrl url(const QString &path) const;
+    // The same with query parameters in the order given, each name and value encoded as a query
+    // component, so that "&", "=", "+", "#" or a space inside a value stays inside it.
+    QUrl url(const QString &path, const QList<std::pair<QString, QString>> &query) const;
     // The same with the query `t` set to the whole minutes since 1970-01-01 00:00 UTC, so that no
     // cache on the way answers for longer than a minute.
     QUrl freshUrl(const QString &path) const;

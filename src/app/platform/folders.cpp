@@ -15,11 +15,19 @@ QString ensured(const QString &path) {
 
 } // namespace
 
+QString Folders::cache() {
+    return ensured(appSupport() + QStringLiteral("/cache"));
+}
+
 QString SystemFolders::appSupport() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString SystemFolders::temp() { return ensured(QDir::tempPath()); }
+
+QString SystemFolders::cache() {
+    return ensured(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
 
 QString SystemFolders::roamingAppData() {
 #ifdef Q_OS_WIN

@@ -16,6 +16,9 @@ public:
     // Not created here: a reader must not leave folders behind. Throws PlatformError when the
     // environment names no such folder.
     virtual QString roamingAppData() = 0;
+    // Copies of downloads that may be thrown away and fetched again (pictures). Exists when
+    // returned; by default a folder inside the application-support one.
+    virtual QString cache();
 };
 
 class SystemFolders final : public Folders {
@@ -23,6 +26,7 @@ public:
     QString appSupport() override;
     QString temp() override;
     QString roamingAppData() override;
+    QString cache() override;
 };
 
 // The shared per-user folder as the environment names it: APPDATA in the Windows form; elsewhere

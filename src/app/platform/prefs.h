@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,8 @@ public:
     // A missing key, or a value of the other kind, gives nothing.
     virtual std::optional<QString> getString(const QString &key) = 0;
     virtual std::optional<qint64> getInt(const QString &key) = 0;
+    // Every key that begins with `prefix`, in no particular order.
+    virtual QStringList keysStartingWith(const QString &prefix) = 0;
 
     // Writes are durable when the call returns.
     virtual void setString(const QString &key, const QString &value) = 0;
@@ -33,6 +36,7 @@ class UnavailablePrefs final : public Prefs {
 public:
     std::optional<QString> getString(const QString &) override { fail(); }
     std::optional<qint64> getInt(const QString &) override { fail(); }
+    QStringList keysStartingWith(const QString &) override { fail(); }
     void setString(const QString &, const QString &) override { fail(); }
     void setInt(const QString &, qint64) override { fail(); }
     void remove(const QString &) override { fail(); }

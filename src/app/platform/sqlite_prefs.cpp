@@ -154,6 +154,17 @@ std::optional<qint64> SqlitePrefs::getInt(const QString &key) {
     return s.int64(0);
 }
 
+QStringList SqlitePrefs::keysStartingWith(const QString &prefix) {
+    // Compared as bytes, so no character of the prefix acts as a pattern.
+    Statement s(m_db, "SELECT key FROM prefs WHERE substr(CAST(key AS BLOB), 1, length(CAST(?1 AS BLOB))) = "
+                      "CAST(?1 AS BLOB)");
+    s.bind(1, prefix);
+    QStringList keys;
+    while (s.step())
+        keys << s.text(0);
+    return keys;
+}
+
 void SqlitePrefs::setString(const QString &key, const QString &value) {
     Statement s(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     s.bind(1, key);

@@ -14,10 +14,12 @@ FocusScope {
     property int request
     focus: true
 
-    // The sheet never grows past the window; what does not fit scrolls. Its bottom edge stays 16
-    // above the on-screen keyboard, or 16 above the bottom when there is none.
+    // The sheet never grows past the pages (the window less the placement strips); what does not
+    // fit scrolls. Its bottom edge stays 16 above the on-screen keyboard, or 16 above the bottom
+    // when there is none.
     readonly property real keyboard: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
-    readonly property real maxHeight: (Window.window ? Window.window.height : 720) - 48
+    readonly property real maxHeight: (parent && parent.room !== undefined ? parent.room
+                                                                           : Window.window ? Window.window.height : 720) - 48
     width: parent ? parent.width : implicitWidth
     height: implicitHeight // the sheet takes the height of its view, never the other way round
     implicitWidth: 480

@@ -1,5 +1,6 @@
 // The application root: the screen the session calls for, pages pushed over it, bottom sheets,
-// dialogs and notices, all opened through the navigator.
+// dialogs and notices, all opened through the navigator, inside the page wrapper (placements
+// around, page zoom within).
 import QtQuick
 import Delivery
 import QtQuick.Controls
@@ -18,18 +19,60 @@ Item {
         color: Theme.windowBackground
     }
 
-    // The first screen, made anew whenever the session calls for another one.
-    Loader {
-        id: screen
-        objectName: "screen"
+    // The page wrapper: the placements around the pages, and inside them the page zoom around
+    // everything the navigator shows (the first screen, pages, notices, sheets and dialogs).
+    VelkPlacesHost {
+        id: placesHost
         anchors.fill: parent
-        property string key: root.app.screenKey
-        // Also runs for the first value of the key, which builds the first screen.
-        onKeyChanged: rebuild()
+        places: root.app.places
 
-        function rebuild() {
-            sourceComponent = undefined
-            sourceComponent = [progress, login, pending, home][root.app.screen]
+        VelkZoom {
+            id: zoom
+            anchors.fill: parent
+            maxScale: 4
+            topInset: placesHost.pageTop
+
+            // The first screen, made anew whenever the session calls for another one.
+            Loader {
+                id: screen
+                objectName: "screen"
+                anchors.fill: parent
+                property string key: root.app.screenKey
+                // Also runs for the first value of the key, which builds the first screen.
+                onKeyChanged: rebuild()
+
+                function rebuild() {
+                    sourceComponent = undefined
+                    sourceComponent = [progress, login, pending, home][root.app.screen]
+                }
+            }
+
+            // Pages pushed over the screen.
+            StackView {
+                id: pages
+                objectName: "pages"
+                anchors.fill: parent
+                visible: depth > 0
+            }
+
+            Notices {
+                id: notices
+                objectName: "notices"
+                navigator: root.navigator
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                // Above the bottom bar of what is shown on top (tabs, a page's actions), so a notice that
+                // stays never hides them.
+                anchors.bottomMargin: root.noticeInset(pages.depth > 0 ? pages.currentItem : screen.item)
+            }
+
+            // Sheets and dialogs over the pages.
+            Item {
+                id: overPages
+                objectName: "over-pages"
+                anchors.fill: parent
+            }
         }
     }
 
@@ -37,14 +80,6 @@ Item {
     Component { id: login; LoginScreen { app: root.app } }
     Component { id: pending; PendingScreen { app: root.app } }
     Component { id: home; HomeShell { app: root.app } }
-
-    // Pages pushed over the screen.
-    StackView {
-        id: pages
-        objectName: "pages"
-        anchors.fill: parent
-        visible: depth > 0
-    }
 
     // Open views by request, so a close from either side finds its view.
     property var views: ({})
@@ -65,7 +100,7 @@ Item {
             navigator.closed(request, undefined)
             return
         }
-        const holder = (kind === Navigator.Sheet ? sheetHolder : dialogHolder).createObject(root, { request: request })
+        const holder = layer.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
         const content = component.createObject(holder.contentItem, props)
         holder.view = content
         views[request] = holder
@@ -77,7 +112,7 @@ Item {
         if (!view)
             return
         delete views[request]
-        if (view instanceof Popup) {
+        if (view.overPages === true) {
             view.result = result
             view.close()
             return
@@ -101,66 +136,10 @@ Item {
     }
 
     Component {
-        id: sheetHolder
-        Popup {
-            property int request
-            property var view
-            property var result
-            parent: Overlay.overlay
-            modal: true
-            focus: true
-            width: parent.width
-            // Bound, so the sheet keeps following its view after it has opened (a pop-up on its own
-            // takes its content's size only once).
-            height: implicitHeight
-            y: parent.height - height
-            padding: 0
-            topPadding: 8
-            background: GlowBox { // a bottom sheet: rounded top, square bottom
-                radius: Theme.sheetTopRadius
-                bottomRadius: Theme.sheetBottomRadius
-                color: Theme.surface
-                borderColor: Theme.sheetOutline
-                borderWidth: 1
-            }
+        id: layer
+        PageLayer {
             onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
         }
-    }
-
-    Component {
-        id: dialogHolder
-        Popup {
-            property int request
-            property var view
-            property var result
-            parent: Overlay.overlay
-            modal: true
-            focus: true
-            anchors.centerIn: parent
-            // Its view's own width, but never wider than the window.
-            width: Math.min(implicitWidth, parent.width - 32)
-            height: implicitHeight // follows its view, as the sheet does
-            padding: 0
-            background: GlowBox {
-                radius: Theme.dialogRadius
-                color: Theme.surface
-                borderColor: Theme.dialogOutline
-                borderWidth: 1
-            }
-            onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
-        }
-    }
-
-    Notices {
-        id: notices
-        objectName: "notices"
-        navigator: root.navigator
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        // Above the bottom bar of what is shown on top (tabs, a page's actions), so a notice that
-        // stays never hides them.
-        anchors.bottomMargin: root.noticeInset(pages.depth > 0 ? pages.currentItem : screen.item)
     }
 
     // A view with a bar along its bottom edge declares its height as `noticeInset`.

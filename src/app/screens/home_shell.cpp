@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "delivery_app.h"
 #include "i18n/i18n.h"
+#include "link/velk_push.h"
 #include "link/velk_signals.h"
 #include "platform/platform.h"
 #include "theme/hud_theme.h"
@@ -128,7 +129,7 @@ QCoro::Task<> HomeShell::_start() {
                                                 QString::number(sent.size()));
         startDetached(self->_refresh(), "jobs refresh after sending");
     });
-    // Page push (VelkPush.start()) joins here once the link subsystem has it.
+    startDetached(VelkPush::start(), "push");
     _openAsked();
     co_await queue.sendAll(api);
     if (!self)

@@ -542,6 +542,34 @@ QPainterPath iconMyLocation() {
     return p;
 }
 
+// A play button: a triangle in a ring.
+QPainterPath iconPlayCircle() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 9, 9);
+    p.moveTo(10, 8.5);
+    p.lineTo(15.5, 12);
+    p.lineTo(10, 15.5);
+    p.closeSubpath();
+    return p;
+}
+
+// Four corners with arrows pointing out of them: the whole page, back to its own size.
+QPainterPath iconZoomOutMap() {
+    QPainterPath p;
+    const auto corner = [&p](QPointF tip, qreal dx, qreal dy) {
+        p.moveTo(tip + QPointF(0, 5 * dy));
+        p.lineTo(tip);
+        p.lineTo(tip + QPointF(5 * dx, 0));
+        p.moveTo(tip);
+        p.lineTo(tip + QPointF(5 * dx, 5 * dy));
+    };
+    corner(QPointF(4, 4), 1, 1);
+    corner(QPointF(20, 4), -1, 1);
+    corner(QPointF(4, 20), 1, -1);
+    corner(QPointF(20, 20), -1, -1);
+    return p;
+}
+
 // A map pin.
 QPainterPath iconLocationPin() {
     QPainterPath p;
@@ -591,6 +619,7 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("shield"), iconShield}, {QStringLiteral("history"), iconHistory},
         {QStringLiteral("back"), iconBack}, {QStringLiteral("translate"), iconTranslate},
         {QStringLiteral("logout"), iconLogout},
+        {QStringLiteral("play-circle"), iconPlayCircle}, {QStringLiteral("zoom-out-map"), iconZoomOutMap},
         {QStringLiteral("camera"), iconCamera}, {QStringLiteral("my-location"), iconMyLocation},
         {QStringLiteral("location"), iconLocationPin}, {QStringLiteral("location-off"), iconLocationOff},
         {QStringLiteral("sms"), iconSms}, {QStringLiteral("send"), iconSend},

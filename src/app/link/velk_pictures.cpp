@@ -1,0 +1,45 @@
+#include "velk_pictures.h"
+
+#include <QAbstractNetworkCache>
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
+#include <QThread>
+
+namespace {
+
+// Takes a copy the cache holds instead of the network, however old it is: a picture's address
+// names one picture, and without signal the copy is all there is. (Qt's own "prefer the cache"
+// still asks the network for a copy without freshness headers.) What the cache does not hold
+// comes from the network and is kept.
+class CacheFirstAccess final : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override {
+        if (op != GetOperation || original.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid() ||
+            !cache() || !cache()->metaData(original.url()).isValid())
+            return QNetworkAccessManager::createRequest(op, original, data);
+        QNetworkRequest request(original);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+} // namespace
+
+VelkPictureNetwork::VelkPictureNetwork(QString cacheFolder) : m_cacheFolder(std::move(cacheFolder)) {}
+
+QNetworkAccessManager *VelkPictureNetwork::create(QObject *parent) {
+    auto *access = new CacheFirstAccess(parent);
+    if (m_cacheFolder.isEmpty())
+        return access;
+    const bool uiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    auto *cache = new QNetworkDiskCache(access);
+    cache->setCacheDirectory(m_cacheFolder +
+                             (uiThread ? QStringLiteral("/engine") : QStringLiteral("/pictures")));
+    access->setCache(cache);
+    return access;
+}

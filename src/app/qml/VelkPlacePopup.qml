@@ -1,0 +1,60 @@
+// The placement pop-up over the whole window: black at 54 % that takes every tap, and in its
+// middle a card at most 520 wide holding one full-size item, which scrolls when it is taller
+// than the window. Only the item's close button ends it.
+import QtQuick
+import QtQuick.Controls
+import Delivery
+
+Item {
+    id: popup
+    property var row: ({})
+    property VelkPlaces places
+    property real topInset: 0
+    property real bottomInset: 0
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
+    // The page beneath cannot be used while a pop-up shows; a tap here does nothing.
+    MouseArea {
+        objectName: "velk-places-veil"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        id: card
+        readonly property real room: popup.height - popup.topInset - popup.bottomInset - 36
+        width: Math.min(520, popup.width - 36)
+        height: Math.min(content.implicitHeight, room)
+        x: (popup.width - width) / 2
+        y: popup.topInset + 18 + (room - height) / 2
+        radius: 16
+        color: Theme.surface
+
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: content.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+
+            VelkPlaceItem {
+                id: content
+                width: scroller.width
+                height: implicitHeight
+                row: popup.row
+                places: popup.places
+                compact: false
+                cornerRadius: card.radius
+            }
+        }
+    }
+}
