@@ -9,9 +9,14 @@
 #include "support/await.h"
 #include "support/scene.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing::await;
@@ -54,6 +59,8 @@ private Q_SLOTS:
         m_window->resize(420, 820);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate(); // the sheet's own Tab is a shortcut of the active window
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_run = m_app->start(m_window.get());
         QVERIFY(m_run);
     }
@@ -177,12 +184,8 @@ private Q_SLOTS:
                                 QUrl(QStringLiteral("qrc:/Delivery/") + view + QStringLiteral(".qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         // Shown over the window, as the pickers show them.
-        const QVariantMap where =
-            view == QLatin1String("CameraPage")
-                ? QVariantMap{{QStringLiteral("parent"),
-                               QVariant::fromValue<QQuickItem *>(m_window->contentItem())}}
-                : QVariantMap{
-                      {QStringLiteral("parentWindow"), QVariant::fromValue<QWindow *>(m_window.get())}};
+        const QVariantMap where{
+            {QStringLiteral("parent"), QVariant::fromValue<QQuickItem *>(m_window->contentItem())}};
         const std::unique_ptr<QObject> made(component.createWithInitialProperties(where));
         QVERIFY2(made, qPrintable(component.errorString()));
         QVERIFY(made->metaObject()->indexOfProperty(property.toUtf8().constData()) >= 0);
@@ -190,17 +193,167 @@ private Q_SLOTS:
             QVERIFY(made->property("viewfinder").value<QObject *>());
     }
 
-    // The file picker of a desktop without a camera: the dialog shows over the window, and
-    // closing it without a choice gives nothing.
-    void theFileDialogShowsAndClosingItGivesNothing() {
-        QuickFilePicker files(QuickViews(m_window.get(), m_app->engine.get()));
+    // Where the picture picker opens: the folder of the last picture while it is still there,
+    // else Pictures (or home).
+    void thePickerOpensWhereTheLastPictureCameFrom() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QCOMPARE(QuickFilePicker::startFolder(folder.path()), folder.path());
+        const QString fallback = QuickFilePicker::startFolder(std::nullopt);
+        QVERIFY(QFileInfo(fallback).isDir());
+        QCOMPARE(QuickFilePicker::startFolder(folder.path() + QStringLiteral("/gone")), fallback);
+        QCOMPARE(QuickFilePicker::startFolder(QString()), fallback);
+    }
+
+    // The picture picker of a desktop without a camera: it opens in the remembered folder with
+    // folders first and only pictures, goes into a folder and up again with the keyboard, gives
+    // the picture clicked and remembers its folder; Escape gives nothing.
+    void thePickerWalksFoldersAndGivesThePicture() {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("door")));
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(root.filePath(QStringLiteral("door/front.png"))));
+        QFile notes(root.filePath(QStringLiteral("door/notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        FakePrefs &prefs = *m_app->device->prefs;
+        prefs.values.insert(QuickFilePicker::folderKey(), root.path());
+
+        QuickFilePicker files(QuickViews(m_window.get(), m_app->engine.get()), prefs);
         auto picking = files.pickImage();
-        // The toolkit's own dialog on this desktop: its list of files is on screen.
-        QTRY_VERIFY(find(QStringLiteral("fileDialogListView")) &&
-                    find(QStringLiteral("fileDialogListView"))->isVisible());
-        QTest::qWait(300); // the opening transition
+        QQuickItem *grid = shown(QStringLiteral("photo-picker-grid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->property("count").toInt(), 1); // the folder "door"
+        QTRY_VERIFY(grid->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Return); // into "door"
+        QTRY_VERIFY(find(QStringLiteral("photo-picker-tile-front.png")));
+        QCOMPARE(grid->property("count").toInt(), 1); // the text file is not offered
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace); // up again
+        QTRY_VERIFY(find(QStringLiteral("photo-picker-tile-door")));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(find(QStringLiteral("photo-picker-tile-front.png")));
+        click(find(QStringLiteral("photo-picker-tile-front.png")));
+        const std::optional<QString> chosen = await(std::move(picking));
+        QCOMPARE(chosen.value_or(QString()), root.filePath(QStringLiteral("door/front.png")));
+        QCOMPARE(prefs.values.value(QuickFilePicker::folderKey()).toString(), root.filePath(QStringLiteral("door")));
+
+        auto again = files.pickImage();
+        QVERIFY(shown(QStringLiteral("photo-picker-tile-front.png"))); // where the last one came from
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QVERIFY(!await(std::move(picking)));
+        QVERIFY(!await(std::move(again)));
+    }
+
+    // The whole sheet with the keyboard: Tab goes from the code to the tick box, the photo row
+    // and the confirm button, each showing its focus ring; Space ticks and takes the photo;
+    // Enter does nothing while the proof is incomplete and confirms once it is complete.
+    void theKeyboardWalksTheSheetAndEnterConfirms() {
+        m_app->device->photos->answers = {QStringLiteral("/tmp/door_1.jpg")};
+        auto confirmed = openDeliverSheet(*m_run->root, 349.5, false);
+        QQuickItem *code = shown(QStringLiteral("pod-code"));
+        QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        type("4821");
+        QTest::keyClick(m_window.get(), Qt::Key_Return); // the cash is not ticked yet
+        QTest::qWait(100);
+        QVERIFY(find(QStringLiteral("deliver-sheet")));
+
+        const auto ringShown = [](QQuickItem *item) {
+            QQuickItem *ring = testing::findItem(item, QStringLiteral("focus-ring"));
+            return ring && ring->isVisible();
+        };
+        QQuickItem *cash = find(QStringLiteral("pod-cash"));
+        QQuickItem *photo = find(QStringLiteral("pod-photo"));
+        QQuickItem *confirm = find(QStringLiteral("pod-confirm"));
+        QVERIFY(!ringShown(cash));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(cash->hasActiveFocus());
+        QVERIFY(ringShown(cash));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(cash->property("checked").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(photo->hasActiveFocus());
+        QVERIFY(ringShown(photo));
+        QVERIFY(!ringShown(cash));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_COMPARE(photo->property("title").toString(), QStringLiteral("Photo taken"));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(confirm->hasActiveFocus());
+        QVERIFY(ringShown(confirm));
+        // The sheet keeps Tab: past its last control it comes round to the first, and back.
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(code->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(confirm->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        const std::optional<DeliverProof> proof = await(std::move(confirmed));
+        QVERIFY(proof);
+        QCOMPARE(proof->otp, QStringLiteral("4821"));
+        QVERIFY(proof->photo);
+    }
+
+    // A click never shows the ring: only focus that came from the keyboard does.
+    void aClickShowsNoFocusRing() {
+        auto confirmed = openDeliverSheet(*m_run->root, 349.5, false);
+        QQuickItem *cash = shown(QStringLiteral("pod-cash"));
+        QVERIFY(cash);
+        click(cash);
+        QTRY_VERIFY(cash->property("checked").toBool());
+        QQuickItem *ring = testing::findItem(cash, QStringLiteral("focus-ring"));
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!await(std::move(confirmed)));
+    }
+
+    // The photo taken shows small in its row and larger when clicked; closing the larger one
+    // leaves the sheet open.
+    void thePhotoShowsSmallAndLarger() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("door.png"));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path));
+        m_app->device->photos->answers = {path};
+        auto confirmed = openDeliverSheet(*m_run->root, 0, false);
+        QVERIFY(shown(QStringLiteral("pod-photo")));
+        QQuickItem *preview = find(QStringLiteral("pod-photo-preview"));
+        QVERIFY(preview && !preview->isVisible());
+        click(find(QStringLiteral("pod-photo")));
+        QTRY_VERIFY(preview->isVisible());
+        QCOMPARE(preview->property("source").toUrl(), QUrl::fromLocalFile(path));
+        click(preview);
+        QTRY_VERIFY(find(QStringLiteral("pod-photo-large")) && find(QStringLiteral("pod-photo-large"))->isVisible());
+        QTRY_COMPARE(find(QStringLiteral("pod-photo-large"))->property("source").toUrl(), QUrl::fromLocalFile(path));
+        QTest::qWait(300);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!find(QStringLiteral("pod-photo-large")) || !find(QStringLiteral("pod-photo-large"))->isVisible());
+        QVERIFY(find(QStringLiteral("deliver-sheet")) && find(QStringLiteral("deliver-sheet"))->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!await(std::move(confirmed)));
+    }
+
+    // The reasons of the fail dialog are one group of choices: Up and Down move and choose,
+    // Enter sends the one chosen.
+    void theArrowsChooseAReasonAndEnterSends() {
+        auto asked = openFailDialog(*m_run->root);
+        QVERIFY(shown(QStringLiteral("fail-Nobody at home")));
+        QTest::keyClick(m_window.get(), Qt::Key_Return); // nothing chosen: nothing to send
+        QTest::qWait(100);
+        QVERIFY(find(QStringLiteral("fail-dialog")));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QQuickItem *first = find(QStringLiteral("fail-Nobody at home"));
+        QTRY_VERIFY(first->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QQuickItem *third = find(QStringLiteral("fail-Wrong or incomplete address"));
+        QTRY_VERIFY(third->hasActiveFocus());
+        QVERIFY(third->property("checked").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Up);
+        QTRY_VERIFY(find(QStringLiteral("fail-Customer not answering the phone"))->property("checked").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        const std::optional<QString> reason = await(std::move(asked));
+        QCOMPARE(reason.value_or(QString()), QStringLiteral("Customer not answering the phone"));
     }
 
     void cancelGivesNothing() {

@@ -87,8 +87,10 @@ private Q_SLOTS:
         const QList<ScriptedRequest> sent = m_server->requests();
         QStringList order;
         for (const ScriptedRequest &r : sent) {
-            // The session check and the money tab's own load run beside the shell's start.
-            if (r.path != mePath && r.path != QLatin1String("/api/v1/delivery/money"))
+            // The session check, the money tab's own load and the family of apps' services run
+            // beside the shell's start.
+            if (r.path != mePath && r.path != QLatin1String("/api/v1/delivery/money") &&
+                r.path.startsWith(QLatin1String("/api/v1/delivery")))
                 order << r.path;
         }
         QCOMPARE(order, QStringList({deliverPath(5), jobsPath})); // proofs first, then the lists

@@ -169,6 +169,26 @@ private Q_SLOTS:
         QTRY_VERIFY(find("accept-2001")->isEnabled());
         QTRY_COMPARE(m_server->requests("GET", jobsPath).size(), 2); // the refresh that follows
     }
+
+    // A slow answer: the button shows a spinner only after a moment, and the notice that follows
+    // takes its room from the bottom of the list, so it lies over no card.
+    void aSlowAcceptShowsASpinnerAndTheNoticeCoversNoCard() {
+        const QString accept = QStringLiteral("/api/v1/delivery/jobs/2001/accept");
+        m_server->on("POST", accept, ScriptedReply::json(200, QByteArray("{}")).after(1500));
+        start();
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = find("accept-2001")) && button->isVisible());
+        click(button);
+        QQuickItem *spinner = testing::findItem(button, QStringLiteral("delayed-spinner"));
+        QVERIFY(spinner);
+        QVERIFY(!spinner->isVisible()); // not at once: a quick answer never flashes it
+        QTRY_VERIFY(spinner->isVisible());
+        QTRY_VERIFY(find("notice") && find("notice")->isVisible());
+        QVERIFY(!spinner->isVisible());
+        QQuickItem *list = find("jobs-list");
+        QQuickItem *notice = find("notice");
+        QTRY_VERIFY(list->mapToScene(QPointF(0, list->height())).y() <= notice->mapToScene(QPointF(0, 0)).y());
+    }
 };
 
 QTEST_MAIN(TestHomeView)

@@ -11,8 +11,10 @@
 #include "support/app_fixture.h"
 #include "support/await.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing::await;
@@ -226,17 +228,40 @@ private Q_SLOTS:
         }
     }
 
-    void doItAgainBringsTheButtonsBack() {
-        start(savedRun, proofWith("\"Wrong code\""));
+    // "Do it again" takes the refused proof out of the queue and opens the deliver sheet with its
+    // photo (a copy of the sheet's own: the queue's goes with the proof) and its location; only
+    // the code is typed again. Closing the sheet leaves the buttons back.
+    void doItAgainOpensTheSheetWithThePhotoAndLocation() {
+        QTemporaryDir folder;
+        const QString queuedPhoto = folder.filePath(QStringLiteral("queued.jpg"));
+        QFile file(queuedPhoto);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("jpeg") == 4);
+        file.close();
+        const QString queue = QStringLiteral("[{\"uid\":\"1-41\",\"oid\":41,\"order_no\":\"K-41\",\"otp\":\"1234\","
+                                             "\"lat\":12.97,\"lng\":77.59,\"photo\":\"%1\",\"made_at\":\"2026-12-16T09:00:00Z\","
+                                             "\"error\":\"Wrong code\"}]")
+                                  .arg(queuedPhoto);
+        start(savedRun, queue);
         auto screen = open();
         QVERIFY(!screen->showActions());
-        QSignalSpy changed(screen.get(), &JobScreen::changed);
-        await(screen->_redo());
-        QVERIFY(changed.count() > 0);
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        auto task = screen->_redo();
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().at(2).toString(), QStringLiteral("DeliverSheet"));
+        auto *sheet = qobject_cast<DeliverSheet *>(opened.first().at(3).value<QObject *>());
+        QVERIFY(sheet);
+        QVERIFY(sheet->code().isEmpty());
+        QVERIFY(sheet->photo());
+        QVERIFY(sheet->photo()->path != queuedPhoto);
+        QVERIFY(QFile::exists(sheet->photo()->path));
+        QCOMPARE(sheet->locationState(), DeliverSheet::LocationState::Noted);
+        QCOMPARE(sheet->location().lat, 12.97);
         QVERIFY(run()->queue.items().isEmpty());
         QVERIFY(screen->showActions());
-        QVERIFY(screen->showSendCode());
         QCOMPARE(screen->proofState(), QString());
+        m_run->navigator.closed(opened.first().at(0).toInt());
+        await(std::move(task));
+        QVERIFY(run()->queue.items().isEmpty());
     }
 
     void callAndMapOnlyWithTheirFields_data() {
@@ -343,6 +368,16 @@ private Q_SLOTS:
             m_run->navigator.closed(opened.last().at(0).toInt());
         }
         await(std::move(task));
+        if (status == 422) { // the next try starts where this one was: the location is kept
+            auto again = screen->_deliver();
+            QTRY_COMPARE(opened.count(), 3);
+            auto *sheet = qobject_cast<DeliverSheet *>(opened.last().at(3).value<QObject *>());
+            QVERIFY(sheet);
+            QCOMPARE(sheet->locationState(), DeliverSheet::LocationState::Noted);
+            QCOMPARE(sheet->location().lng, 77.59);
+            m_run->navigator.closed(opened.last().at(0).toInt());
+            await(std::move(again));
+        }
 
         const QList<ScriptedRequest> sent = m_server->requests("POST", deliverPath);
         if (status) {

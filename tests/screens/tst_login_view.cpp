@@ -43,6 +43,15 @@ class TestLoginView : public QObject {
             QTest::keyClick(m_window.get(), c.toLatin1());
     }
 
+    // Requests to the delivery service; the family of apps' own services (placements) are
+    // asked beside them from the start.
+    int deliveryRequests() const {
+        int n = 0;
+        for (const ScriptedRequest &r : m_server->requests())
+            n += r.path.startsWith(QLatin1String("/api/v1/delivery")) ? 1 : 0;
+        return n;
+    }
+
 private Q_SLOTS:
     void init() {
         m_server = std::make_unique<ScriptedServer>();
@@ -82,7 +91,7 @@ private Q_SLOTS:
         click(find("login-paste"));
         QTRY_COMPARE(textOf("login-link"), runLink);
         QTest::qWait(50);
-        QCOMPARE(m_server->count(), 0); // pasting alone does not sign in
+        QCOMPARE(deliveryRequests(), 0); // pasting alone does not sign in
         click(find("login-go"));
         QTRY_VERIFY(!find("login-screen"));
         QCOMPARE(m_server->requests("POST", signInPath).last().jsonBody().value(QStringLiteral("link")).toString(),
@@ -109,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(textOf("login-error"), shown);
         QCOMPARE(textOf("login-link"), runLink);
         QTRY_VERIFY(find("login-go")->isEnabled());
-        QCOMPARE(m_server->count(), 1);
+        QCOMPARE(deliveryRequests(), 1);
         QVERIFY(loadCatalog("{}"));
     }
 
@@ -119,7 +128,7 @@ private Q_SLOTS:
         QTRY_VERIFY(find("login-error")->isVisible());
         QCOMPARE(textOf("login-error"), QStringLiteral("Paste the delivery link the store sent you."));
         QTest::qWait(50);
-        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(deliveryRequests(), 0);
     }
 
     void aSignInFromALinkShowsItsRow() {

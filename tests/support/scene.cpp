@@ -1,7 +1,9 @@
 #include "scene.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace testing {
 
@@ -42,6 +44,22 @@ bool pullDown(QQuickWindow &window, QQuickItem *item, int distance) {
     for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(&window, from + QPoint(0, distance * i / steps), 16);
     QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(0, distance), 16);
+    return true;
+}
+
+bool wheelUp(QQuickWindow &window, QQuickItem *item, int notches) {
+    if (!item || !item->isVisible())
+        return false;
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    if (!frames.wait(2000))
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent wheel(centre, window.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&window, &wheel);
+    }
     return true;
 }
 

@@ -19,4 +19,8 @@ QQuickItem *findItem(QQuickItem *under, const QString &name);
 // a partner pulls a list to fetch it again. False when the item is missing or hidden.
 [[nodiscard]] bool pullDown(QQuickWindow &window, QQuickItem *item, int distance = 200);
 
+// Lets the window draw, then rolls a mouse wheel up by `notches` over the item's centre, as a
+// partner at a desk pulls a list. False when the item is missing or hidden.
+[[nodiscard]] bool wheelUp(QQuickWindow &window, QQuickItem *item, int notches = 2);
+
 } // namespace testing

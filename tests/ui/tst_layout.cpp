@@ -122,7 +122,7 @@ QRectF shownPart(const QQuickItem *item, const QQuickItem *top, QRectF inScene) 
 
 // What is wrong with one shown text: cut short, wider than its own box, or outside an item
 // that holds it. Scrolled content may leave a list at its top and bottom, never at its sides,
-// unless the list scrolls sideways; what such a list has scrolled away is not shown.
+// unless the list scrolls sideways; what a list has scrolled away is not shown.
 QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
     QStringList faults;
     if (text->property("truncated").toBool())
@@ -130,7 +130,7 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
     const QRectF painted = paintedRect(text);
     if (painted.isEmpty())
         return faults;
-    const QRectF inScene = text->mapRectToItem(top, painted).adjusted(1, 1, -1, -1);
+    QRectF inScene = text->mapRectToItem(top, painted).adjusted(1, 1, -1, -1);
     if (painted.width() > text->width() + 1 && text->width() > 0)
         faults << QStringLiteral("wider than its box (%1 > %2)").arg(painted.width()).arg(text->width());
     bool firstParent = true;
@@ -154,6 +154,13 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
             faults << QStringLiteral("outside %1").arg(holder->objectName().isEmpty()
                                                            ? QString::fromUtf8(holder->metaObject()->className())
                                                            : holder->objectName());
+        // Past a list that clips, only what the list shows is checked further up: rows it keeps
+        // ready below its bottom are not on screen.
+        if (holder->inherits("QQuickFlickable") && holder->clip()) {
+            inScene &= box;
+            if (inScene.isEmpty())
+                return faults;
+        }
     }
     const QRectF window(0, 0, top->width(), top->height());
     const QRectF seen = shownPart(text, top, inScene);

@@ -1,11 +1,13 @@
 // Pulling a list down fetches it again, on every screen that has such a list, through the real
 // views: also while the list has nothing to show yet (a first fetch that failed), where pulling
-// is the partner's only way to try again.
+// is the partner's only way to try again. At a desk the same comes from F5, Ctrl+R and the
+// mouse wheel rolled up at the top of the list.
 #include "core/detach.h"
 #include "main.h"
 #include "screens/history_screen.h"
 #include "screens/job_screen.h"
 #include "screens/pickup_screen.h"
+#include "screens/proof_sheets.h"
 #include "support/app_fixture.h"
 #include "support/scene.h"
 
@@ -38,6 +40,8 @@ private Q_SLOTS:
         m_window->resize(420, 820);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->requestActivate(); // keyboard shortcuts go to the active window
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() {
         m_app.reset();
@@ -108,6 +112,41 @@ private Q_SLOTS:
         server.on("GET", path, ScriptedReply::json(200, QByteArray("{}")));
         QVERIFY(testing::pullDown(*m_window, pulled));
         QTRY_COMPARE(server.requests("GET", path).size(), before + 1);
+        QTest::qWait(100); // the pull's fetch has ended
+
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTRY_COMPARE(server.requests("GET", path).size(), before + 2);
+        QTest::qWait(100);
+        QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(server.requests("GET", path).size(), before + 3);
+        QTest::qWait(500); // a pause: the wheel starts a gesture of its own
+        QVERIFY(testing::wheelUp(*m_window, pulled));
+        QTRY_COMPARE(server.requests("GET", path).size(), before + 4);
+        // One notch is a scroll, not yet a pull.
+        QTest::qWait(500);
+        QVERIFY(testing::wheelUp(*m_window, pulled, 1));
+        QTest::qWait(200);
+        QCOMPARE(server.requests("GET", path).size(), before + 4);
+    }
+
+    // While a sheet or a dialog is open, F5 belongs to it: nothing behind it is fetched.
+    void refreshKeysWaitWhileASheetIsOpen() {
+        ScriptedServer &server = *m_app->server;
+        server.on("GET", QStringLiteral("/api/v1/delivery/me"), ScriptedReply::json(200, "{\"me\":" + partner + "}"));
+        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        m_app->storeSignedIn(partner);
+        AppRuntime *run = m_app->start(m_window.get());
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = testing::findItem(run->rootItem, QStringLiteral("jobs-list"))) && list->isVisible());
+        QTRY_VERIFY(!server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).isEmpty());
+        QTest::qWait(300);
+        const qsizetype before = server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).size();
+        auto asked = openFailDialog(*run->root);
+        QTRY_VERIFY(testing::findItem(run->rootItem, QStringLiteral("fail-dialog")));
+        QTest::qWait(100);
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTest::qWait(300);
+        QCOMPARE(server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).size(), before);
     }
 };
 

@@ -6,13 +6,44 @@
 #include "places_scenarios.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
+#include "platform/desktop_pickers.h"
+#include "platform/platform.h"
 #include "screens/velk_help_page.h"
 #include "support/fake_platform.h"
+#include "support/scene.h"
 
 #include <functional>
 #include <map>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
 
 namespace {
+
+// A made-up photo of a door (a frame, a panel and a handle in one of five colours), written as a
+// JPEG under the temporary folder at `name` + ".jpg"; gives its path.
+QString samplePicture(const QString &name, int shade) {
+    static const QColor doors[] = {QColor(0x8d, 0x5a, 0x3b), QColor(0x2e, 0x5e, 0x8c), QColor(0x6b, 0x8e, 0x23),
+                                   QColor(0x9c, 0x27, 0x4a), QColor(0x55, 0x55, 0x60)};
+    QImage picture(480, 640, QImage::Format_RGB32);
+    picture.fill(QColor(0xd8, 0xd2, 0xc4));
+    QPainter paint(&picture);
+    paint.fillRect(110, 90, 260, 520, QColor(0x3a, 0x32, 0x2a));
+    paint.fillRect(125, 105, 230, 505, doors[shade % 5]);
+    paint.fillRect(150, 140, 180, 180, doors[shade % 5].darker(120));
+    paint.setBrush(QColor(0xe8, 0xc5, 0x4a));
+    paint.drawEllipse(QPointF(320, 380), 12, 12);
+    paint.end();
+    const QString path = QDir::temp().filePath(QStringLiteral("kalivo-screenshot-") + name + QStringLiteral(".jpg"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    picture.save(path, "JPG", 85);
+    return path;
+}
 
 void signIn(FakePlatform &device, const char *me) {
     device.secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("screenshot-token"));
@@ -116,6 +147,9 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         // screenshot tool opens them.
         {QStringLiteral("deliver-sheet"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("deliver-sheet-keyboard"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("photo-picker"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         // The jobs tab with the notice of a new board job, which stays until it is dismissed.
         {QStringLiteral("new-job"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         // The help page over the home shell: the built-in topics without signal ("help"), the
@@ -207,6 +241,37 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         sheet->setCode(QStringLiteral("4821"));
         sheet->begin();
         startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
+    }
+    if (name == QLatin1String("deliver-sheet-keyboard")) {
+        // Walked with the keyboard: the code typed, the cash ticked, a photo taken (its
+        // thumbnail in the row) and the focus ring on the confirm button.
+        auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
+        sheet->setCode(QStringLiteral("4821"));
+        sheet->setCollected(true);
+        sheet->keep(UploadFile{QStringLiteral("door.jpg"), samplePicture(QStringLiteral("door"), 0)},
+                    LocationFix::at(12.9716, 77.5946, 8));
+        sheet->begin();
+        startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
+        QTimer::singleShot(700, run.rootItem, [root = run.rootItem] {
+            if (QQuickItem *confirm = testing::findItem(root, QStringLiteral("pod-confirm")))
+                confirm->forceActiveFocus(Qt::TabFocusReason);
+        });
+    }
+    if (name == QLatin1String("photo-picker")) {
+        // The picture picker in a folder of door photos, the second tile reached with the keyboard.
+        const QString folder = QDir::temp().filePath(QStringLiteral("kalivo-screenshot-pictures"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder + QStringLiteral("/Earlier"));
+        for (int i = 0; i < 5; ++i)
+            samplePicture(QStringLiteral("pictures/door-%1").arg(i + 1), i);
+        run.context().platform.prefs->setString(QuickFilePicker::folderKey(), folder);
+        static std::unique_ptr<QuickFilePicker> picker;
+        picker = std::make_unique<QuickFilePicker>(
+            QuickViews(run.rootItem->window(), qmlEngine(run.rootItem)), *run.context().platform.prefs);
+        startDetached(picker->pickImage(), "screenshot picture picker");
+        QTimer::singleShot(700, run.rootItem, [window = run.rootItem->window()] {
+            QTest::keyClick(window, Qt::Key_Right);
+        });
     }
     if (name == QLatin1String("fail-dialog")) { // a reason chosen
         auto *dialog = new FailDialog(&run);

@@ -2,15 +2,20 @@
 
 #include "core/log.h"
 #include "folders.h"
+#include "prefs.h"
 
 #include <memory>
 #include <QCamera>
 #include <QCameraDevice>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -25,16 +30,30 @@ QCameraDevice preferredCamera() {
 
 } // namespace
 
+QString QuickFilePicker::startFolder(const std::optional<QString> &remembered) {
+    if (remembered && !remembered->isEmpty() && QFileInfo(*remembered).isDir())
+        return *remembered;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 QCoro::Task<std::optional<QString>> QuickFilePicker::pickImage() {
-    PickerReply reply;
-    const QVariantMap properties{
-        {QStringLiteral("parentWindow"), QVariant::fromValue<QWindow *>(m_views.window())}};
-    const std::unique_ptr<QObject> dialog(
-        m_views.make(QStringLiteral("PhotoFileDialog"), properties, &reply));
-    if (!dialog)
+    if (!m_views.available())
         co_return std::nullopt;
-    QMetaObject::invokeMethod(dialog.get(), "open");
+    PickerReply reply;
+    const QString folder = startFolder(m_prefs.getString(folderKey()));
+    const QVariantMap properties{
+        {QStringLiteral("parent"), QVariant::fromValue<QQuickItem *>(m_views.window()->contentItem())},
+        {QStringLiteral("folder"), QUrl::fromLocalFile(folder)}};
+    const std::unique_ptr<QObject> page(m_views.make(QStringLiteral("PhotoFileDialog"), properties, &reply));
+    if (!page)
+        co_return std::nullopt;
+    QMetaObject::invokeMethod(page.get(), "open");
     const std::optional<QString> chosen = co_await reply.done;
+    if (chosen && !chosen->isEmpty())
+        m_prefs.setString(folderKey(), QFileInfo(*chosen).absolutePath());
     co_return chosen;
 }
 

@@ -7,15 +7,25 @@
 #include "quick_views.h"
 
 class Folders;
+class Prefs;
 
-// The system's file dialog (the toolkit's own where the system has none), over the window.
+// The application's own picture picker (`PhotoFileDialog`), over the whole window. It opens in
+// the folder the last picture came from, kept on the device, or the first time in the user's
+// Pictures folder.
 class QuickFilePicker final : public FilePicker {
 public:
-    explicit QuickFilePicker(QuickViews views) : m_views(std::move(views)) {}
+    QuickFilePicker(QuickViews views, Prefs &prefs) : m_views(std::move(views)), m_prefs(prefs) {}
     QCoro::Task<std::optional<QString>> pickImage() override;
+
+    // The device's key for the folder of the last picture chosen.
+    static QString folderKey() { return QStringLiteral("delivery.photo.folder"); }
+    // Where the picker opens: `remembered` while it is still a folder, else the Pictures folder
+    // when there is one, else the home folder.
+    static QString startFolder(const std::optional<QString> &remembered);
 
 private:
     QuickViews m_views;
+    Prefs &m_prefs;
 };
 
 // With a camera: a camera page over the window (a live picture, a shutter and a way back),

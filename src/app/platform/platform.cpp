@@ -78,7 +78,7 @@ Platform registerPlatform(QWindow *window, QQmlEngine *engine) {
     p.locator = std::make_unique<GeoLocator>(); // reaches the location service on first use only
     p.feedback = std::make_unique<SoundFeedback>(); // makes its sound on first use only
     p.files = registerFacility<FilePicker>(
-        "file picker", [&] { return std::make_unique<QuickFilePicker>(QuickViews(window, engine)); },
+        "file picker", [&] { return std::make_unique<QuickFilePicker>(QuickViews(window, engine), *p.prefs); },
         [] { return std::make_unique<UnavailableFilePicker>(); });
     p.photos = registerFacility<PhotoPicker>(
         "camera/image picker",

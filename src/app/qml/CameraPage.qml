@@ -21,7 +21,14 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: "black" }
-    onClosed: if (reply) reply.finish("")
+    onClosed: {
+        if (reply)
+            reply.finish("")
+        if (focusBefore)
+            focusBefore.forceActiveFocus() // the keyboard goes back where it was (the sheet)
+    }
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
 
     VideoOutput {
         id: finder

@@ -25,8 +25,46 @@ FocusScope {
     implicitWidth: 480
     implicitHeight: Math.min(column.implicitHeight + 24 + 16 + keyboard, maxHeight)
 
+    // Enter: the proof is confirmed when it can be.
+    function accept() {
+        if (sheet.controller && sheet.controller.canConfirm)
+            sheet.app.navigator.close(sheet.request, sheet.controller.result())
+    }
+
     function tint(name, otherwise) {
         return name === "mint" ? Theme.mint : name === "amber" ? Theme.amber : otherwise
+    }
+
+    // The photo taken, as large as the window allows; a click or Escape closes it.
+    Popup {
+        id: large
+        parent: Overlay.overlay
+        x: (parent ? parent.width - width : 0) / 2
+        y: (parent ? parent.height - height : 0) / 2
+        width: parent ? parent.width - 48 : 0
+        height: parent ? parent.height - 48 : 0
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { color: "black"; radius: Theme.dialogRadius }
+        // The keyboard goes back to the sheet where it was.
+        property Item focusBefore: null
+        onAboutToShow: focusBefore = sheet.Window.window ? sheet.Window.window.activeFocusItem : null
+        onClosed: if (focusBefore) focusBefore.forceActiveFocus()
+        Image {
+            objectName: "pod-photo-large"
+            anchors.fill: parent
+            anchors.margins: 8
+            source: large.visible && sheet.controller ? sheet.controller.photoUrl : ""
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            cache: false
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: large.close()
+        }
     }
 
     Flickable {
@@ -93,6 +131,24 @@ FocusScope {
                 title: sheet.controller ? sheet.controller.photoText : ""
                 subtitle: sheet.controller ? sheet.controller.photoHint : ""
                 onClicked: sheet.controller.takePhoto()
+                // The photo taken, small; a click shows it larger.
+                trailing: Image {
+                    objectName: "pod-photo-preview"
+                    visible: source.toString() !== ""
+                    width: visible ? 56 : 0
+                    height: 56
+                    source: sheet.controller ? sheet.controller.photoUrl : ""
+                    sourceSize.width: 112
+                    sourceSize.height: 112
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    cache: false // the same file name holds each new photo
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: large.open()
+                    }
+                }
             }
 
             JobsCard {
@@ -139,6 +195,7 @@ FocusScope {
                     implicitHeight: 48
                     radius: Theme.buttonRadius
                     color: confirm.down ? Qt.darker(Theme.mint, 1.15) : Theme.mint
+                    FocusRing { control: confirm; border.color: Theme.mint }
                 }
             }
         }

@@ -17,6 +17,21 @@ FocusScope {
     width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     height: implicitHeight
 
+    // Enter sends when a reason is chosen (and written, for another reason).
+    function accept() {
+        if (dialog.controller && dialog.controller.canSend)
+            dialog.app.navigator.close(dialog.request, dialog.controller.result())
+    }
+
+    // Up and Down move between the reasons, choosing as they go, as in any group of choices.
+    function move(from, step) {
+        const next = reasons.itemAt(Math.max(0, Math.min(reasons.count - 1, from + step)))
+        if (!next)
+            return
+        dialog.controller.reason = next.modelData.value
+        next.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Column {
         id: column
         x: 24
@@ -35,9 +50,13 @@ FocusScope {
             id: choices
             width: parent.width
             Repeater {
+                id: reasons
                 model: dialog.controller ? dialog.controller.choices : []
                 RadioButton {
                     required property var modelData
+                    required property int index
+                    Keys.onUpPressed: dialog.move(index, -1)
+                    Keys.onDownPressed: dialog.move(index, 1)
                     objectName: modelData.key
                     width: choices.width
                     leftPadding: 0

@@ -45,6 +45,22 @@ HudBackground {
         }
     }
 
+    // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
+    function refresh() { if (page.controller) page.controller.load() }
+
+    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
+    BusyIndicator {
+        objectName: "history-pull"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: bar.bottom
+        anchors.topMargin: 8
+        z: 1
+        width: 32
+        height: 32
+        visible: page.controller !== null && page.controller !== undefined && page.controller.loading && page.controller.hasData
+        running: visible
+    }
+
     Item {
         anchors.top: bar.bottom
         anchors.left: parent.left
@@ -82,7 +98,8 @@ HudBackground {
         // partner fetches again.
         flickableDirection: Flickable.VerticalFlick
         clip: true
-        onDragEnded: if (contentY < -64 && page.controller) page.controller.load()
+        onDragEnded: if (contentY < -64) page.refresh()
+        WheelPull { target: list; onPulled: page.refresh() }
 
         Column {
             id: column

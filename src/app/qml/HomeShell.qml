@@ -111,15 +111,18 @@ HudBackground {
         id: body
         anchors.top: bar.bottom
         anchors.bottom: tabs.top
+        anchors.bottomMargin: homeShell.noticeRoom
         anchors.left: parent.left
         anchors.right: parent.right
         JobsScreen {
+            id: jobsTab
             anchors.fill: parent
             visible: controller.tab === 0
             app: homeShell.app
             home: controller
         }
         MoneyScreen {
+            id: moneyTab
             objectName: "money-tab"
             anchors.fill: parent
             visible: controller.tab === 1
@@ -133,8 +136,17 @@ HudBackground {
         }
     }
 
-    // Notices float above the tabs.
+    // F5 and Ctrl+R refresh the tab that is shown, as pulling its list down does.
+    function refresh() {
+        const tab = [jobsTab, moneyTab, null][controller.tab]
+        if (tab)
+            tab.refresh()
+    }
+
+    // Notices float above the tabs; the tab shown ends above them while one shows, so no
+    // notice lies over a card's button (the next job's Accept, say).
     readonly property real noticeInset: tabs.height
+    property real noticeRoom: 0
 
     TabBar {
         id: tabs

@@ -13,6 +13,13 @@ HudBackground {
     property var controller
     property int request
     property bool pulled: false
+    // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
+    function refresh() {
+        if (!page.controller)
+            return
+        page.pulled = true
+        page.controller.load()
+    }
 
     Component.onCompleted: if (controller) controller.request = request
 
@@ -80,7 +87,8 @@ HudBackground {
         // partner fetches again.
         flickableDirection: Flickable.VerticalFlick
         clip: true
-        onDragEnded: if (contentY < -64 && page.controller) { page.pulled = true; page.controller.load() }
+        onDragEnded: if (contentY < -64) page.refresh()
+        WheelPull { target: list; onPulled: page.refresh() }
 
         Column {
             id: column
@@ -192,11 +200,21 @@ HudBackground {
                 title: page.controller ? page.controller.sendCodeTitle : ""
                 subtitle: page.controller ? page.controller.sendCodeSubtitle : ""
                 onClicked: page.controller.sendCode()
-                trailing: HudIcon {
+                trailing: Item {
                     implicitWidth: 22
                     implicitHeight: 22
-                    name: "send"
-                    color: Theme.cyan
+                    DelayedSpinner {
+                        id: sendWait
+                        anchors.fill: parent
+                        active: page.controller !== null && page.controller !== undefined && page.controller.busy
+                        color: Theme.cyan
+                    }
+                    HudIcon {
+                        anchors.fill: parent
+                        visible: !sendWait.visible
+                        name: "send"
+                        color: Theme.cyan
+                    }
                 }
             }
 

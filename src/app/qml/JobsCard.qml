@@ -34,8 +34,15 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         enabled: card.clickable
+        cursorShape: card.clickable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: card.clicked()
     }
+    // A card that opens something is a stop of Tab, opened with Space or Enter.
+    activeFocusOnTab: clickable
+    Keys.onSpacePressed: if (clickable) clicked()
+    Keys.onReturnPressed: if (clickable) clicked()
+    Keys.onEnterPressed: if (clickable) clicked()
+    FocusRing { shown: card.activeFocus }
 
     HudIcon {
         id: leading

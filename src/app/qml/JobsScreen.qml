@@ -12,6 +12,9 @@ Item {
     required property DeliveryApp app
     property HomeController home
 
+    // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
+    function refresh() { controller.pull() }
+
     JobsController {
         id: controller
         app: screen.app
@@ -36,12 +39,13 @@ Item {
         clip: true
         spacing: 10
         topMargin: 16
-        bottomMargin: 96 // clear of the notices
+        bottomMargin: 24
         model: controller.rows
         // No delegate reuse: a pooled row would get another kind's fields before its Loader
         // switches to that kind's card.
         readonly property real rowWidth: Math.min(width - 32, 760)
         onDragEnded: if (verticalOvershoot < -64) controller.pull()
+        WheelPull { target: list; onPulled: screen.refresh() }
 
         delegate: Loader {
             id: holder
@@ -197,6 +201,7 @@ Item {
                             highlighted: true
                             text: controller.acceptText
                             enabled: !holder.fields.accepting
+                            busy: holder.fields.accepting === true
                             onClicked: controller.accept(holder.fields.id)
                         }
                     }

@@ -28,6 +28,11 @@ Rectangle {
         cursorShape: card.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: card.clicked()
     }
+    activeFocusOnTab: tappable
+    Keys.onSpacePressed: if (tappable) clicked()
+    Keys.onReturnPressed: if (tappable) clicked()
+    Keys.onEnterPressed: if (tappable) clicked()
+    FocusRing { shown: card.activeFocus }
     HudIcon {
         id: lead
         x: 16

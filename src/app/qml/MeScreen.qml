@@ -118,12 +118,17 @@ HudBackground {
                 icon: "translate"
                 title: controller.languageText
                 ComboBox {
+                    id: languagePicker
                     objectName: "me-language-picker"
                     width: 170
                     model: controller.languages
                     textRole: "name"
                     currentIndex: controller.languageIndex
-                    background: Item { implicitWidth: 120; implicitHeight: 40 }
+                    background: Item {
+                        implicitWidth: 120
+                        implicitHeight: 40
+                        FocusRing { control: languagePicker; radius: Theme.inputRadius }
+                    }
                     onActivated: index => controller.chooseLanguage(controller.languages[index].code)
                 }
             }

@@ -14,6 +14,9 @@ Item {
     width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     implicitHeight: column.implicitHeight + 48
 
+    // Enter signs out, as the dialog's main button does.
+    function accept() { dialog.app.navigator.close(dialog.request, true) }
+
     Column {
         id: column
         x: 24

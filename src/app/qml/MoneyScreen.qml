@@ -18,6 +18,21 @@ HudBackground {
     // Selected again after the jobs changed: the figures are fetched anew.
     onVisibleChanged: if (visible) controller.shown()
 
+    // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
+    function refresh() { controller.load() }
+
+    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
+    BusyIndicator {
+        objectName: "money-pull"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        z: 1
+        width: 32
+        height: 32
+        visible: controller.loading && controller.hasData
+        running: visible
+    }
+
     // Until the first answer: the error text, or a spinner while it loads.
     Item {
         anchors.fill: parent
@@ -51,7 +66,8 @@ HudBackground {
         flickableDirection: Flickable.VerticalFlick
         clip: true
         // Pulling down past the top fetches again.
-        onDragEnded: if (contentY < -64) controller.load()
+        onDragEnded: if (contentY < -64) screen.refresh()
+        WheelPull { target: list; onPulled: screen.refresh() }
 
         Column {
             id: column

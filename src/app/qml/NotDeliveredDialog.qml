@@ -9,6 +9,8 @@ Item {
     property var app
     property var controller
     property int request
+    // Enter closes it, as its one button does.
+    function accept() { dialog.app.navigator.close(dialog.request) }
     implicitWidth: 360
     width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     implicitHeight: column.implicitHeight + 48

@@ -58,5 +58,6 @@ Button {
                              : (control.down || control.hovered ? Theme.alpha(control.accent, 0.12) : "transparent")
         border.width: control.solid ? 0 : 1
         border.color: Theme.alpha(control.accent, 0.7)
+        FocusRing { control: control }
     }
 }

@@ -32,6 +32,9 @@ ToolBar {
         anchors.leftMargin: 8
         anchors.right: parent.right
         anchors.rightMargin: 16
+        // A long title in a narrow window gets smaller before it would be cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 14
         elide: Text.ElideRight
         text: bar.title
         font: Theme.topBarTitle

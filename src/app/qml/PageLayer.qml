@@ -1,7 +1,8 @@
 // A bottom sheet or a dialog opened over the pages through the navigator. It lies inside the
 // page zoom with the pages, so it is magnified with them and stays clear of the placement strips.
 // It dims the pages and takes every tap beside its frame, which closes it, as Escape does; it
-// keeps the keyboard while it is open.
+// keeps the keyboard while it is open. Enter presses the button that has the keyboard's focus,
+// or else does what the view's `accept()` does (its main button, when that is enabled).
 import QtQuick
 import Delivery
 
@@ -30,6 +31,21 @@ FocusScope {
     }
 
     Keys.onEscapePressed: close()
+    Keys.onReturnPressed: (event) => enter(event)
+    Keys.onEnterPressed: (event) => enter(event)
+
+    function enter(event) {
+        const focused = Window.activeFocusItem
+        // A push button reached with Tab; tick boxes and choices leave Enter to the main button.
+        if (focused && focused.visualFocus === true && focused.checkable === false && focused.enabled) {
+            focused.clicked()
+            return
+        }
+        if (view && typeof view.accept === "function")
+            view.accept()
+        else
+            event.accepted = false
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -28,6 +28,22 @@ HudBackground {
         }
     }
 
+    // F5, Ctrl+R and the wheel check again as pulling the list down does.
+    function refresh() { controller.check() }
+
+    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
+    BusyIndicator {
+        objectName: "pending-pull"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: bar.bottom
+        anchors.topMargin: 8
+        z: 1
+        width: 32
+        height: 32
+        visible: controller.checking
+        running: visible
+    }
+
     Flickable {
         id: list
         objectName: "pending-list"
@@ -41,7 +57,8 @@ HudBackground {
         // Always draggable, also while everything fits: pulling down past the top checks again,
         // as the button does.
         flickableDirection: Flickable.VerticalFlick
-        onDragEnded: if (contentY < -64) controller.check()
+        onDragEnded: if (contentY < -64) screen.refresh()
+        WheelPull { target: list; onPulled: screen.refresh() }
 
         Column {
             id: column

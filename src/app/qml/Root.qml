@@ -53,6 +53,11 @@ Item {
                 objectName: "pages"
                 anchors.fill: parent
                 visible: depth > 0
+                // The mouse's back button goes back as the page's own arrow does.
+                TapHandler {
+                    acceptedButtons: Qt.BackButton
+                    onTapped: root.back()
+                }
             }
 
             Notices {
@@ -101,6 +106,8 @@ Item {
             return
         }
         const holder = layer.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
+        ++openLayers
+        topLayer = holder
         const content = component.createObject(holder.contentItem, props)
         holder.view = content
         views[request] = holder
@@ -138,8 +145,93 @@ Item {
     Component {
         id: layer
         PageLayer {
-            onClosed: { delete root.views[request]; root.navigator.closed(request, result); destroy() }
+            onClosed: {
+                --root.openLayers
+                root.topLayer = root.lastOpenLayer()
+                delete root.views[request]
+                root.navigator.closed(request, result)
+                destroy()
+            }
         }
+    }
+
+    // Keys of a desktop. While a sheet or a dialog is open the keys are its own (Escape closes it).
+    property int openLayers: 0
+    property Item topLayer: null // the sheet or dialog on top
+    function lastOpenLayer() {
+        for (let i = overPages.children.length - 1; i >= 0; --i)
+            if (overPages.children[i].visible)
+                return overPages.children[i]
+        return null
+    }
+
+    // Tab and Shift+Tab stay within the sheet or dialog on top, going round its controls in
+    // order, as in any modal window. (Pop-ups over it keep their own Tab.)
+    readonly property bool focusInLayer: topLayer !== null && within(topLayer, Window.activeFocusItem)
+    function within(holder, item) {
+        for (let at = item; at; at = at.parent)
+            if (at === holder)
+                return true
+        return false
+    }
+    function tabWithinLayer(forward) {
+        const stops = []
+        for (let item = topLayer.nextItemInFocusChain(true); item && item !== topLayer && within(topLayer, item)
+                 && stops.indexOf(item) < 0; item = item.nextItemInFocusChain(true))
+            stops.push(item)
+        if (stops.length === 0)
+            return
+        const at = stops.indexOf(Window.activeFocusItem)
+        const next = at < 0 ? stops[forward ? 0 : stops.length - 1]
+                            : stops[(at + (forward ? 1 : stops.length - 1)) % stops.length]
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Shortcut {
+        sequences: ["Tab"]
+        enabled: root.focusInLayer
+        onActivated: root.tabWithinLayer(true)
+    }
+    Shortcut {
+        sequences: ["Backtab", "Shift+Backtab"]
+        enabled: root.focusInLayer
+        onActivated: root.tabWithinLayer(false)
+    }
+
+    // A pushed page goes back as its ← arrow does: Escape, Alt+Left, the keyboard's Back key and
+    // Backspace (a text field keeps its Backspace).
+    function back() {
+        if (openLayers === 0 && pages.depth > 0 && pages.currentItem && pages.currentItem.request !== undefined)
+            navigator.close(pages.currentItem.request)
+    }
+    Shortcut {
+        sequences: ["Esc", "Alt+Left", "Backspace", "Back"]
+        enabled: root.openLayers === 0 && pages.depth > 0
+        onActivated: root.back()
+    }
+
+    // F5 and Ctrl+R fetch again what is shown on top, as pulling its list down does.
+    function refresh() {
+        const view = pages.depth > 0 ? pages.currentItem : screen.item
+        if (openLayers === 0 && view && typeof view.refresh === "function")
+            view.refresh()
+    }
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        enabled: root.openLayers === 0
+        onActivated: root.refresh()
+    }
+
+    // A view that declares `noticeRoom` is told how much of its bottom the notices take, so it
+    // can keep its own controls clear of them.
+    readonly property Item topView: pages.depth > 0 ? pages.currentItem : screen.item
+    function tellNoticeRoom() {
+        if (topView && topView.noticeRoom !== undefined)
+            topView.noticeRoom = notices.height
+    }
+    onTopViewChanged: tellNoticeRoom()
+    Connections {
+        target: notices
+        function onHeightChanged() { root.tellNoticeRoom() }
     }
 
     // A view with a bar along its bottom edge declares its height as `noticeInset`.

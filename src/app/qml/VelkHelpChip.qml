@@ -35,5 +35,6 @@ AbstractButton {
         color: chip.down || chip.hovered ? Theme.alpha(Theme.primary, 0.18) : Theme.chipBackground
         border.width: 1
         border.color: Theme.alpha(Theme.primary, 0.5)
+        FocusRing { control: chip }
     }
 }

@@ -29,6 +29,12 @@ Rectangle {
             cursorShape: Qt.PointingHandCursor
             onClicked: card.toggled(!card.expanded)
         }
+        // The head is a stop of Tab; Space or Enter opens and closes the card.
+        activeFocusOnTab: true
+        Keys.onSpacePressed: card.toggled(!card.expanded)
+        Keys.onReturnPressed: card.toggled(!card.expanded)
+        Keys.onEnterPressed: card.toggled(!card.expanded)
+        FocusRing { shown: head.activeFocus; radius: Theme.cardRadius }
         Label {
             id: icon
             x: 16

@@ -61,5 +61,6 @@ Button {
                                                : (control.down || control.hovered ? Theme.alpha(Theme.primary, 0.10) : "transparent")
         border.width: control.primary ? 0 : 1
         border.color: Theme.outlinedButtonOutline
+        FocusRing { control: control }
     }
 }

@@ -131,6 +131,7 @@ Item {
                 radius: height / 2
                 color: Qt.rgba(0, 0, 0, 0.72)
             }
+            FocusRing { control: badge; radius: height / 2 + gap }
         }
     }
 }

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "proof_sheets.h"
 
+#include <QFileInfo>
+
 DeliverSheet::DeliverSheet(DeliveryApp &app, double amount, bool pickup, QObject *parent)
     : QObject(parent), m_app(&app), m_amount(amount), m_pickup(pickup),
       m_takePhoto([this] { return _camera(); }) {
@@ -44,6 +46,10 @@ QString DeliverSheet::codeLabel() const {
 QString DeliverSheet::cashText() const {
     return showCash() ? QString(t(QStringLiteral("I have collected")) + QLatin1Char(' ') + money(m_amount))
                       : QString();
+}
+
+QUrl DeliverSheet::photoUrl() const {
+    return m_photo ? QUrl::fromLocalFile(m_photo->path) : QUrl();
 }
 
 QString DeliverSheet::photoText() const {
@@ -95,8 +101,19 @@ QString DeliverSheet::confirmText() const {
     return title();
 }
 
+void DeliverSheet::keep(const std::optional<UploadFile> &photo, const LocationFix &at) {
+    if (photo && QFileInfo::exists(photo->path))
+        m_photo = photo;
+    if (at.present) {
+        m_fix = at;
+        m_location = LocationState::Noted;
+    }
+    Q_EMIT changed();
+}
+
 void DeliverSheet::begin() {
-    startDetached(_locate(), "deliver sheet location");
+    if (m_location != LocationState::Noted)
+        startDetached(_locate(), "deliver sheet location");
 }
 
 void DeliverSheet::end() {

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <qqmlregistration.h>
 #include <QVariantMap>
 
@@ -34,6 +35,8 @@ class DeliverSheet : public QObject {
     Q_PROPERTY(QString photoHint READ photoHint NOTIFY changed)
     Q_PROPERTY(QString photoIcon READ photoIcon NOTIFY changed)
     Q_PROPERTY(QString photoTint READ photoTint NOTIFY changed) // "" (the accent) or "mint"
+    // The photo taken, for its preview; empty without one.
+    Q_PROPERTY(QUrl photoUrl READ photoUrl NOTIFY changed)
     Q_PROPERTY(LocationState locationState READ locationState NOTIFY changed)
     Q_PROPERTY(QString locationText READ locationText NOTIFY changed)
     Q_PROPERTY(QString locationIcon READ locationIcon NOTIFY changed)
@@ -69,6 +72,7 @@ public:
     QString photoHint() const;
     QString photoIcon() const;
     QString photoTint() const;
+    QUrl photoUrl() const;
     LocationState locationState() const { return m_location; }
     const LocationFix &location() const { return m_fix; }
     QString locationText() const;
@@ -76,6 +80,9 @@ public:
     QString locationTint() const;
     QString confirmText() const;
 
+    // Starts with what a refused proof already had: its photo (while the file is still there) and
+    // its location (then not looked up again). The code is always typed anew.
+    void keep(const std::optional<UploadFile> &photo, const LocationFix &at);
     // The sheet is shown: the location lookup starts, without waiting for it.
     void begin();
     // The sheet is gone: a location or photo that arrives later is dropped.

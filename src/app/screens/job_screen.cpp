@@ -8,7 +8,12 @@
 #include "data/pod_queue.h"
 #include "delivery_app.h"
 #include "i18n/i18n.h"
+#include "platform/folders.h"
+#include "platform/platform.h"
 #include "proof_sheets.h"
+
+#include <cmath>
+#include <QFile>
 
 JobScreen::JobScreen(DeliveryApp &app, qint64 id, QObject *parent)
     : OrderPage(app, id, QStringLiteral("jobs"), "job", app.context().jobs.byId(id), parent) {
@@ -166,13 +171,44 @@ void JobScreen::redo() {
     startDetached(_redo(), "taking back a refused proof");
 }
 
+namespace {
+
+// What a refused proof in the queue gives the next try: its location, and a copy of its photo
+// of the sheet's own (the queue's copy goes with the proof).
+DeliverProof keptFrom(const Json &queued, const QString &folder) {
+    DeliverProof kept;
+    const Json *lat = member(queued, "lat");
+    const Json *lng = member(queued, "lng");
+    if (lat && lng && lat->is_number() && lng->is_number())
+        kept.at = LocationFix::at(lat->get<double>(), lng->get<double>(), std::nan(""));
+    const QString photo = text(queued, "photo");
+    const QString copy = folder + QStringLiteral("/door-again.jpg");
+    QFile::remove(copy);
+    if (!photo.isEmpty() && !folder.isEmpty() && QFile::copy(photo, copy))
+        kept.photo = UploadFile{QStringLiteral("door.jpg"), copy};
+    return kept;
+}
+
+} // namespace
+
 QCoro::Task<> JobScreen::_redo() {
     const std::optional<Json> queued = proof();
-    if (!queued || !present(*queued, "error"))
+    if (!app() || !queued || !present(*queued, "error"))
         co_return;
+    const QPointer<JobScreen> self(this);
+    const AppContext &c = app()->context();
+    QString folder;
+    try {
+        folder = c.platform.folders->temp();
+    } catch (const std::exception &e) {
+        qCWarning(lcData) << "no folder for the kept photo:" << e.what();
+    }
+    m_kept = keptFrom(*queued, folder);
     // The queue outlives the page, so the removal may finish after the page has gone.
-    PodQueue &queue = app()->context().queue;
+    PodQueue &queue = c.queue;
     co_await queue.remove(text(*queued, "uid"));
+    if (self)
+        co_await _deliver();
 }
 
 QCoro::Task<> JobScreen::_deliver() {
@@ -188,7 +224,7 @@ QCoro::Task<> JobScreen::_deliver() {
     const qint64 oid = id();
 
     const double amount = cod() ? toD(*record(), "collect") : 0.0;
-    const std::optional<DeliverProof> proofGiven = co_await openDeliverSheet(root, amount, false);
+    const std::optional<DeliverProof> proofGiven = co_await openDeliverSheet(root, amount, false, m_kept);
     if (!proofGiven || !self)
         co_return;
     setBusy(true);
@@ -233,6 +269,7 @@ QCoro::Task<> JobScreen::_deliver() {
     }
     // Refused: the proof goes, so the partner can deliver again, and the store's reason shows.
     m_refusal = text(*after, "error");
+    m_kept = DeliverProof{QString(), proofGiven->photo, proofGiven->at};
     co_await queue.remove(text(*after, "uid"));
     if (!self)
         co_return;

@@ -4,6 +4,8 @@
 // sheet into the proof queue, or reports why it could not be delivered.
 #pragma once
 
+#include "proof_sheets.h"
+
 #include "order_page.h"
 
 #include <qqmlregistration.h>
@@ -70,7 +72,8 @@ public:
     // The view's actions.
     Q_INVOKABLE void deliver();
     Q_INVOKABLE void fail();
-    // "Do it again": takes the refused proof out of the queue.
+    // "Do it again": takes the refused proof out of the queue and opens the deliver sheet with its
+    // photo and location, so only the code is typed again.
     Q_INVOKABLE void redo();
 
     // The deliver sheet, then the queue: the proof is on the device before anything is sent.
@@ -84,4 +87,5 @@ private:
     std::optional<Json> proof() const;
 
     QString m_refusal; // the store's message of the last refused delivery, as it sent it
+    DeliverProof m_kept; // the photo and location of the last refused proof, for the next try
 };

@@ -52,10 +52,12 @@ std::optional<DeliverProof> DeliverProof::fromResult(const QVariant &result) {
     return proof;
 }
 
-QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup) {
+QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup,
+                                                          DeliverProof kept) {
     // The sheet's state lives with this wait: it goes when the sheet has gone, and whatever
     // arrives for it after that (a late location fix, a photo) is dropped.
     const std::unique_ptr<DeliverSheet, DeleteLater> sheet(new DeliverSheet(app, amount, pickup));
+    sheet->keep(kept.photo, kept.at);
     sheet->begin();
     const QVariant result =
         co_await app.context().navigator.openSheet(QStringLiteral("DeliverSheet"), sheet.get());

@@ -28,9 +28,10 @@ struct DeliverProof {
 };
 
 // Opens the deliver sheet over the current page and waits for it: `amount` is the cash to collect
-// (0 when nothing), `pickup` chooses the return-pickup wording. None when it was closed without
-// confirming.
-QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup);
+// (0 when nothing), `pickup` chooses the return-pickup wording, `kept` the photo and location a
+// refused proof already had. None when it was closed without confirming.
+QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup,
+                                                          DeliverProof kept = {});
 
 // Opens the fail dialog and waits for the reason: a fixed reason in its English wording, or the
 // partner's own trimmed text. None when cancelled.

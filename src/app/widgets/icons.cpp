@@ -373,6 +373,30 @@ QPainterPath iconHistory() {
 }
 
 // Back: an arrow pointing to the start.
+// Folder: a tab on the left of the lid, the body below.
+QPainterPath iconFolder() {
+    QPainterPath p;
+    p.moveTo(3, 6);
+    p.lineTo(9, 6);
+    p.lineTo(11, 8);
+    p.lineTo(21, 8);
+    p.lineTo(21, 19);
+    p.lineTo(3, 19);
+    p.closeSubpath();
+    return p;
+}
+
+// Up one level: an arrow up out of a corner.
+QPainterPath iconUp() {
+    QPainterPath p;
+    p.moveTo(12, 20);
+    p.lineTo(12, 4.5);
+    p.moveTo(6, 10.5);
+    p.lineTo(12, 4.5);
+    p.lineTo(18, 10.5);
+    return p;
+}
+
 QPainterPath iconBack() {
     QPainterPath p;
     p.moveTo(20, 12);
@@ -617,7 +641,7 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("chevron-right"), iconChevronRight},
         {QStringLiteral("calendar"), iconCalendar}, {QStringLiteral("hourglass"), iconHourglass},
         {QStringLiteral("shield"), iconShield}, {QStringLiteral("history"), iconHistory},
-        {QStringLiteral("back"), iconBack}, {QStringLiteral("translate"), iconTranslate},
+        {QStringLiteral("back"), iconBack}, {QStringLiteral("up"), iconUp}, {QStringLiteral("folder"), iconFolder}, {QStringLiteral("translate"), iconTranslate},
         {QStringLiteral("logout"), iconLogout},
         {QStringLiteral("play-circle"), iconPlayCircle}, {QStringLiteral("zoom-out-map"), iconZoomOutMap},
         {QStringLiteral("camera"), iconCamera}, {QStringLiteral("my-location"), iconMyLocation},

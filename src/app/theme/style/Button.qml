@@ -12,6 +12,8 @@ T.Button {
     readonly property bool filled: highlighted
     readonly property bool outlined: !highlighted && !flat
     property string hudIcon: ""
+    // Waiting on the service: a small spinner takes the icon's place after a moment.
+    property bool busy: false
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -29,7 +31,8 @@ T.Button {
     opacity: enabled ? 1 : 0.45
 
     contentItem: Item {
-        readonly property real iconSpace: control.hudIcon !== "" ? control.icon.width + control.spacing : 0
+        readonly property bool iconShown: control.hudIcon !== "" || spinner.visible
+        readonly property real iconSpace: iconShown ? control.icon.width + control.spacing : 0
         TextMetrics { // the label's width on one line
             id: metrics
             font: control.font
@@ -40,9 +43,18 @@ T.Button {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: control.hudIcon !== "" ? control.spacing : 0
+            spacing: row.parent.iconShown ? control.spacing : 0
+            DelayedSpinner {
+                id: spinner
+                active: control.busy
+                color: control.foreground
+                width: visible ? control.icon.width : 0
+                height: control.icon.height
+                anchors.verticalCenter: parent.verticalCenter
+            }
             HudIcon {
-                visible: control.hudIcon !== ""
+                id: icon
+                visible: control.hudIcon !== "" && !spinner.visible
                 width: visible ? control.icon.width : 0
                 height: control.icon.height
                 anchors.verticalCenter: parent.verticalCenter
@@ -69,7 +81,8 @@ T.Button {
         radius: Theme.buttonRadius
         color: control.filled ? (control.down ? Qt.darker(Theme.primary, 1.15) : Theme.primary)
                               : (control.down || control.hovered ? Theme.alpha(Theme.primary, 0.10) : "transparent")
-        border.width: control.outlined ? 1 : (control.visualFocus ? 1 : 0)
+        border.width: control.outlined ? 1 : 0
         border.color: control.outlined ? Theme.outlinedButtonOutline : Theme.primary
+        FocusRing { control: control }
     }
 }

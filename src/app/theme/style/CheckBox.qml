@@ -36,6 +36,7 @@ T.CheckBox {
             height: 2
             color: Theme.onPrimary
         }
+        FocusRing { control: control }
     }
     contentItem: CheckLabel {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0

@@ -33,5 +33,6 @@ T.AbstractButton {
         color: control.checked ? Theme.alpha(Theme.primary, 0.18) : Theme.chipBackground
         border.width: 1
         border.color: control.checked ? Theme.alpha(Theme.primary, 0.5) : Theme.chipOutline
+        FocusRing { control: control }
     }
 }

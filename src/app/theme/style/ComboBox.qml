@@ -33,7 +33,6 @@ T.ComboBox {
         font: control.font
         color: Theme.onSurface
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.Wrap
     }
     background: Rectangle {
         implicitWidth: 160
@@ -42,6 +41,7 @@ T.ComboBox {
         color: Theme.inputFill
         border.width: control.activeFocus ? Theme.inputFocusedBorderWidth : Theme.inputBorderWidth
         border.color: control.activeFocus ? Theme.primary : Theme.outline
+        FocusRing { control: control }
     }
     popup: T.Popup {
         y: control.height + 4

@@ -33,5 +33,6 @@ T.ItemDelegate {
         implicitHeight: 48
         color: control.highlighted ? Theme.listRowSelectedBackground
                                    : control.down || control.hovered ? Theme.alpha(Theme.onSurface, 0.05) : "transparent"
+        FocusRing { control: control }
     }
 }

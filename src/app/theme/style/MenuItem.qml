@@ -42,5 +42,6 @@ T.MenuItem {
         implicitHeight: 40
         radius: 8
         color: control.highlighted || control.down ? Theme.alpha(Theme.primary, 0.10) : "transparent"
+        FocusRing { control: control }
     }
 }

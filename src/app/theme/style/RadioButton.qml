@@ -30,6 +30,7 @@ T.RadioButton {
             color: Theme.primary
             visible: control.checked
         }
+        FocusRing { control: control }
     }
     contentItem: CheckLabel {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0

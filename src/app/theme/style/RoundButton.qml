@@ -32,5 +32,6 @@ T.RoundButton {
         color: control.down ? Qt.darker(Theme.primary, 1.15) : Theme.primary
         glowColor: Theme.primary
         glowStrength: 0.5
+        FocusRing { control: control }
     }
 }

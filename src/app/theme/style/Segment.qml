@@ -33,5 +33,6 @@ T.AbstractButton {
         implicitHeight: 40
         radius: height / 2
         color: control.checked ? Theme.segmentedSelectedBackground : "transparent"
+        FocusRing { control: control }
     }
 }

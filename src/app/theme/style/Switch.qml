@@ -30,6 +30,7 @@ T.Switch {
             color: control.checked ? Theme.switchThumbOn : Theme.switchThumbOff
             Behavior on x { NumberAnimation { duration: 120 } }
         }
+        FocusRing { control: control }
     }
     contentItem: CheckLabel {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0

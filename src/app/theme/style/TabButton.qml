@@ -39,5 +39,6 @@ T.TabButton {
             radius: 16
             color: control.rail ? Theme.railIndicator : Theme.bottomBarIndicator
         }
+        FocusRing { control: control }
     }
 }

@@ -29,5 +29,6 @@ T.ToolButton {
         implicitHeight: 40
         radius: Theme.buttonRadius
         color: control.down || control.hovered ? Theme.alpha(Theme.primary, 0.12) : "transparent"
+        FocusRing { control: control }
     }
 }
