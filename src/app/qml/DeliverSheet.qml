@@ -132,17 +132,21 @@ FocusScope {
                 subtitle: sheet.controller ? sheet.controller.photoHint : ""
                 onClicked: sheet.controller.takePhoto()
                 // The photo taken, small; a click shows it larger.
-                trailing: Image {
-                    objectName: "pod-photo-preview"
-                    visible: source.toString() !== ""
-                    width: visible ? 56 : 0
-                    height: 56
-                    source: sheet.controller ? sheet.controller.photoUrl : ""
-                    sourceSize.width: 112
-                    sourceSize.height: 112
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    cache: false // the same file name holds each new photo
+                trailing: Item {
+                    readonly property bool shown: sheet.controller ? sheet.controller.photoUrl.toString() !== "" : false
+                    visible: shown
+                    implicitWidth: shown ? 56 : 0
+                    implicitHeight: 56
+                    Image {
+                        objectName: "pod-photo-preview"
+                        anchors.fill: parent
+                        source: sheet.controller ? sheet.controller.photoUrl : ""
+                        sourceSize.width: 112
+                        sourceSize.height: 112
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        cache: false // the same file name holds each new photo
+                    }
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
