@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 """Cold start of dropline against a bare Qt Quick window: time from process start to the first
 rendered frame, and resident memory once started. Both run under one virtual X server, each
-several times; the medians and their ratios are printed.
+several times; the medians and their ratios are printed, then where the time went: the first
+frame's polish, sync, render and swap for both programs, and dropline's own start-up steps.
 
     python3 bench/startup.py [--build build/release] [--runs 9]
 
 The first frame is read from Qt's own scene-graph timing log (QSG_RENDER_TIMING): the first
-"frame rendered" line after the renderer has drawn a scene.
+"frame rendered" line after the renderer has drawn a scene. dropline's steps come from its
+start-up trace (the "delivery.startup" category), stamped with the same monotonic clock as the
+start of the process here.
 """
-import argparse, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+import argparse, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+FRAME_PARTS = ("polish", "sync", "render", "swap")
+STEPS = ("library", "platform", "catalogue", "session", "stores", "root", "first-frame-synced",
+         "first-frame-swapped")
 
 
 def start_x():
@@ -29,20 +36,35 @@ def rss_kib(pid):
 
 def one_run(program, display, home):
     env = dict(os.environ, DISPLAY=display, QSG_RENDER_TIMING="1", HOME=home,
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"))
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
+               QT_LOGGING_RULES="delivery.startup.info=true")
     began = time.monotonic()
     proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     drawn = False
     first_frame = None
+    parts, steps = {}, {}
     for line in proc.stderr:
-        if "time in renderer" in line:
+        if "delivery.startup:" in line:
+            step, _, stamp = line.split("delivery.startup:", 1)[1].strip().rpartition(" ")
+            steps[step] = float(stamp) - began * 1000
+        elif "time in renderer" in line:
             drawn = True
         elif drawn and "frame rendered in" in line:
             first_frame = time.monotonic() - began
+            parts = {name: int(m.group(1)) for name in FRAME_PARTS
+                     if (m := re.search(rf"\b{name}=(\d+)", line))}
             break
     if first_frame is None:
         proc.kill()
         raise SystemExit(f"{program}: no frame was rendered")
+    # The swap's own mark may follow the frame's timing line.
+    deadline = time.monotonic() + 1.0
+    while "first-frame-swapped" in STEPS and steps and "first-frame-swapped" not in steps \
+            and time.monotonic() < deadline:
+        line = proc.stderr.readline()
+        if "delivery.startup:" in line:
+            step, _, stamp = line.split("delivery.startup:", 1)[1].strip().rpartition(" ")
+            steps[step] = float(stamp) - began * 1000
     time.sleep(2.0)  # settled: start-up work done, caches warm
     memory = rss_kib(proc.pid)
     proc.send_signal(signal.SIGTERM)
@@ -50,7 +72,7 @@ def one_run(program, display, home):
         proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return first_frame * 1000, memory / 1024
+    return first_frame * 1000, memory / 1024, parts, steps
 
 
 def main():
@@ -63,14 +85,30 @@ def main():
     display, xvfb = start_x()
     home = tempfile.mkdtemp()
     try:
-        results = {}
+        results, breakdown = {}, {}
         for name, program in programs.items():
             one_run(program, display, home)  # warm the file cache once
             runs = [one_run(program, display, home) for _ in range(args.runs)]
             results[name] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
+            breakdown[name] = runs
             print(f"{name:12s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB")
         bare, app = results["bare window"], results["dropline"]
         print(f"ratio        first frame {app[0] / bare[0]:7.2f} x      memory {app[1] / bare[1]:6.2f} x")
+
+        print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
+        for name, runs in breakdown.items():
+            cells = [statistics.median(r[2].get(p, 0) for r in runs) for p in FRAME_PARTS]
+            print(f"{name:24s} " + "  ".join(f"{c:7.1f}" for c in cells))
+        app_runs = breakdown["dropline"]
+        if any(r[3] for r in app_runs):
+            print("\ndropline start-up steps (median ms since the process was started)")
+            before = 0.0
+            for step in STEPS:
+                marks = [r[3][step] for r in app_runs if step in r[3]]
+                if marks:
+                    at = statistics.median(marks)
+                    print(f"  {step:22s} {at:7.1f}   (+{at - before:6.1f})")
+                    before = at
     finally:
         xvfb.terminate()
         shutil.rmtree(home, ignore_errors=True)

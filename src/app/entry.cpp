@@ -1,6 +1,7 @@
 #include "entry.h"
 
 #include "core/detach.h"
+#include "core/startup_trace.h"
 #include "main.h"
 
 #include <QQmlEngine>
@@ -11,6 +12,7 @@ namespace {
 QCoro::Task<> run(QQmlEngine *engine, QQuickWindow *window) {
     try {
         Platform platform = registerPlatform(window, engine);
+        traceStartup("platform");
         co_await startApp(std::move(platform), *engine, window, builtInOrigin());
     } catch (const std::exception &e) {
         endFailedStartup(e);
@@ -22,6 +24,8 @@ QCoro::Task<> run(QQmlEngine *engine, QQuickWindow *window) {
 extern "C" Q_DECL_EXPORT int dropline_app_main(QQmlEngine *engine, QQuickWindow *window, int, const char *const *) {
     if (!engine || !window)
         return 1;
+    traceStartup("library"); // the host has started and loaded the application library
+    traceFirstFrame(window);
     startDetached(run(engine, window), "start-up"); // its own failures end the event loop
     return 0;
 }

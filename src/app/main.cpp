@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/log.h"
+#include "core/startup_trace.h"
 #include "i18n/catalog_translator.h"
 #include "i18n/i18n.h"
 #include "link/velk_hookup.h"
@@ -108,6 +109,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
 
     // 2. The catalogue and the saved language, before any text is shown.
     co_await initI18n(*platform.prefs);
+    traceStartup("catalogue");
 
     // 3. and 4. The HTTP client and the service client.
     trustBuiltInCa();
@@ -120,6 +122,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     co_await run->session.init();
     if (!alive)
         co_return nullptr;
+    traceStartup("session");
 
     // 6. Both stores for the partner's scope, loaded together.
     const QString scope = run->session.scope();
@@ -129,6 +132,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     co_await queueLoaded;
     if (!alive)
         co_return nullptr;
+    traceStartup("stores");
 
     // 7. Incoming links and the partner's own profile values for the family of apps.
     hookUpVelk(run->session, run->velkLink);
@@ -138,6 +142,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     QObject::connect(&appLang(), &AppLang::changed, &engine, [&engine] { engine.retranslate(); });
     run->rootItem = makeRootView(engine, *run->root, window);
     followTitle(*run->root);
+    traceStartup("root");
     co_return run;
 }
 
