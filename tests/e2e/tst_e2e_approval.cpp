@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QTest>
 
 using testing::await;
@@ -63,12 +64,13 @@ class TestE2eApproval : public QObject {
 
     // Signs in as a store would have the partner do it: the whole demo link in the login field.
     void signInWithTheDemoLink(const QString &role) {
-        LoginScreen *login = shown<LoginScreen>();
+        // The login screen goes with its screen: it is watched, never read after it has gone.
+        QPointer<LoginScreen> login = shown<LoginScreen>();
         QVERIFY(login);
         login->setLink(m_standin->demoLink(role));
         login->submit();
         QTRY_VERIFY(m_run->root->screen() != DeliveryApp::Screen::Login);
-        QVERIFY(!login->hasError());
+        QVERIFY2(!login || !login->hasError(), login ? qPrintable(login->error()) : "");
     }
 
 private Q_SLOTS:
