@@ -106,6 +106,34 @@ private Q_SLOTS:
         QCOMPARE(grey.alpha(), 255);
         QVERIFY(qAbs(grey.red() - 128) <= 1);
     }
+
+    // Latin text keeps its place; a line in an Indian script, whose font rises less above the
+    // baseline, is brought down to where the Latin line would put it (about 3 at 16 pixels).
+    void indianScriptsAreBroughtLevelWithLatin_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("English") << QStringLiteral("Location noted") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("Hindi") << QStringLiteral("लोकेशन दर्ज हो गई") << true;
+        QTest::newRow("Tamil") << QStringLiteral("இருப்பிடம் பதிவானது") << true;
+        QTest::newRow("Malayalam") << QStringLiteral("ലൊക്കേഷൻ രേഖപ്പെടുത്തി") << true;
+    }
+    void indianScriptsAreBroughtLevelWithLatin() {
+        QFETCH(QString, text);
+        QFETCH(bool, dropped);
+        ThemeObject theme(ThemeObject::shown());
+        QFont font;
+        font.setPixelSize(16);
+        const qreal top = theme.baselineDrop(font, text);
+        const qreal centre = theme.centreDrop(font, text);
+        if (!dropped) {
+            QCOMPARE(top, 0.0);
+            QCOMPARE(centre, 0.0);
+            return;
+        }
+        QVERIFY2(top > 1.5 && top < 5, qPrintable(QString::number(top)));
+        QVERIFY2(centre > 0.5 && centre < top, qPrintable(QString::number(centre)));
+    }
 };
 
 QTEST_MAIN(TestTheme)

@@ -189,6 +189,7 @@ FocusScope {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            topPadding: 2 * Theme.centreDrop(font, text) // level with the tick in every script
                             text: confirm.text
                             font: Theme.filledButtonFont
                             color: "black"

@@ -65,6 +65,8 @@ Rectangle {
         spacing: 4
         Label {
             width: parent.width
+            // An Indian script's line sits as high as a Latin one would, level with the icon.
+            topPadding: Theme.baselineDrop(font, text)
             text: card.title
             font.pixelSize: Theme.bodyLarge.pixelSize
             font.weight: card.titleWeight

@@ -49,8 +49,11 @@ Rectangle {
         anchors.right: end.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
+        // An Indian script's line sits where a Latin one would, level with the icon.
+        anchors.verticalCenterOffset: Theme.centreDrop(title.font, title.text)
         spacing: 2
         Label {
+            id: title
             width: parent.width
             text: card.title
             font: Theme.bodyLarge

@@ -42,6 +42,9 @@ Button {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
+                // An Indian script's line sits where a Latin one would, in the middle: the room
+                // added above brings its glyphs down by half of it.
+                topPadding: lineCount === 1 ? 2 * Theme.centreDrop(font, text) : 0
                 width: Math.min(metrics.advanceWidth + 1, Math.max(0, control.availableWidth - (control.iconShown ? 28 : 0)))
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -1,7 +1,9 @@
 #include "theme_object.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTextLayout>
 
 namespace {
 
@@ -112,4 +114,43 @@ ThemeObject::ThemeObject(const HudTheme &t, QObject *parent) : QObject(parent) {
     m_textButtonPaddingH = t.textButton.horizontalPadding;
     m_textButtonPaddingV = t.textButton.verticalPadding;
     m_dividerThickness = t.dividerThickness;
+}
+
+namespace {
+
+struct LineMetrics {
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+// The first line of `text` in `font` as the text items lay it out (with the fonts that fill in
+// for scripts the font lacks).
+LineMetrics firstLine(const QFont &font, const QString &text) {
+    QTextLayout layout(text.section(QLatin1Char('\n'), 0, 0), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    LineMetrics metrics;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        metrics = {line.ascent(), line.descent()};
+    }
+    layout.endLayout();
+    return metrics;
+}
+
+} // namespace
+
+qreal ThemeObject::baselineDrop(const QFont &font, const QString &text) const {
+    if (text.isEmpty())
+        return 0;
+    const LineMetrics line = firstLine(font, text);
+    return qMax<qreal>(0, QFontMetricsF(font).ascent() - line.ascent);
+}
+
+qreal ThemeObject::centreDrop(const QFont &font, const QString &text) const {
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF latin(font);
+    const LineMetrics line = firstLine(font, text);
+    return qMax<qreal>(0, ((latin.ascent() - latin.descent()) - (line.ascent - line.descent)) / 2);
 }

@@ -116,6 +116,15 @@ public:
     // `top` laid over `bottom` into one opaque colour.
     Q_INVOKABLE QColor over(const QColor &top, const QColor &bottom) const { return blendOver(top, bottom); }
 
+    // Indian scripts come from fonts with a smaller ascent than the Latin one, so their line
+    // puts the baseline higher: about 3 units at 16 pixels, and the text looks lifted beside
+    // icons and in buttons. `baselineDrop` is how far below its own baseline a Latin line of
+    // `font` would put it (0 for Latin text): room to add above text aligned at the top.
+    // `centreDrop` is the same for a line centred on its box (half the difference of ascent
+    // less descent). Both measure the text's first line as laid out.
+    Q_INVOKABLE qreal baselineDrop(const QFont &font, const QString &text) const;
+    Q_INVOKABLE qreal centreDrop(const QFont &font, const QString &text) const;
+
 private:
     bool m_dark = true;
     int m_animationMs = 200;
