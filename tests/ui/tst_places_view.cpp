@@ -255,6 +255,7 @@ private Q_SLOTS:
         const QPoint inList = sceneRect(list).center().toPoint();
         drag(inList, QPoint(0, -150));
         QTRY_VERIFY(list->property("contentY").toReal() > 50);
+        QTRY_VERIFY(!list->property("moving").toBool()); // the flick has come to rest
         QCOMPARE(zoom()->matrix(), QMatrix4x4());
 
         zoom()->zoomBy(2, QPointF(0, 0));
