@@ -1,7 +1,8 @@
 // A bottom sheet or a dialog opened over the pages through the navigator. It lies inside the
 // page zoom with the pages, so it is magnified with them and stays clear of the placement strips.
 // It dims the pages and takes every tap beside its frame, which closes it, as Escape does; it
-// keeps the keyboard while it is open.
+// keeps the keyboard while it is open. A view that declares `keepOpen: true` is closed only by
+// the navigator: taps beside it and Escape leave it as it is.
 import QtQuick
 import Delivery
 
@@ -22,6 +23,11 @@ FocusScope {
         visible = true
         forceActiveFocus()
     }
+    // The partner's way to close it: a tap beside the frame, Escape.
+    function dismiss() {
+        if (!(view && view.keepOpen === true))
+            close()
+    }
     function close() {
         if (!visible)
             return
@@ -29,7 +35,7 @@ FocusScope {
         closed()
     }
 
-    Keys.onEscapePressed: close()
+    Keys.onEscapePressed: dismiss()
 
     Rectangle {
         anchors.fill: parent
@@ -39,7 +45,7 @@ FocusScope {
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
-        onPressed: holder.close()
+        onPressed: holder.dismiss()
         onWheel: (wheel) => wheel.accepted = true
     }
 
