@@ -191,10 +191,12 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
              R"(codes, cash and earnings"},{"id":"apps-overview","title":"Our apps: install, update and )"
              R"(connect them"}]})"}};
     const QString registryPath = QStringLiteral("/static/velk-apps.json");
+    const QString manifestPath = QStringLiteral("/static/app-content/delivery/manifest.json");
     if (name == QLatin1String("apps")) // not a registry: the built-in catalogue stays
-        return {{registryPath, "{}"}};
+        return {{registryPath, "{}"}, {manifestPath, R"({"files":{}})"}};
     if (name == QLatin1String("apps-update"))
-        return {{registryPath,
+        return {{manifestPath, R"({"files":{}})"},
+                {registryPath,
                  R"({"apps":[{"id":"delivery","name":"KALIVO Delivery","emoji":"🛵","section":"business",)"
                  R"("linux":{"build":493000,"zip":"https://127.0.0.1:1/delivery-493000.zip","size":9},)"
                  R"("windows":{"build":493000,"zip":"https://127.0.0.1:1/delivery-493000.zip","size":9}},)"
