@@ -67,19 +67,23 @@ HudBackground {
                     y: 12
                     width: connectCard.width - 24
                     spacing: 8
-                    Row {
+                    Item {
                         width: parent.width
-                        spacing: 8
+                        height: Math.max(hubIcon.height, connectTitle.implicitHeight)
                         HudIcon {
                             id: hubIcon
+                            anchors.verticalCenter: parent.verticalCenter
                             width: 22
                             height: 22
                             name: "hub"
                             color: Theme.cyan
                         }
                         Label {
-                            width: parent.width - hubIcon.width - 8
-                            anchors.verticalCenter: hubIcon.verticalCenter
+                            id: connectTitle
+                            anchors.left: hubIcon.right
+                            anchors.leftMargin: 8
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
                             wrapMode: Text.Wrap
                             text: page.controller ? page.controller.connectTitle : ""
                             font.pixelSize: Theme.bodyLarge.pixelSize
