@@ -136,6 +136,7 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
     if (painted.width() > text->width() + 1 && text->width() > 0)
         faults << QStringLiteral("wider than its box (%1 > %2)").arg(painted.width()).arg(text->width());
     bool firstParent = true;
+    bool inList = false; // below a list: what it has scrolled up or down is its own to clip
     for (const QQuickItem *holder = text->parentItem(); holder && holder != top; holder = holder->parentItem()) {
         const bool sized = holder->width() > 0 && holder->height() > 0;
         const bool scrolls = holder->inherits("QQuickFlickable") ||
@@ -151,7 +152,9 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
         const QRectF box = holder->mapRectToItem(top, QRectF(0, 0, holder->width(), holder->height()));
         const bool across =
             !scrollsSideways(holder) && (inScene.left() < box.left() || inScene.right() > box.right());
-        const bool along = checkAlong && !scrolls && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
+        const bool along =
+            checkAlong && !scrolls && !inList && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
+        inList = inList || holder->inherits("QQuickFlickable");
         if (across || along)
             faults << QStringLiteral("outside %1").arg(holder->objectName().isEmpty()
                                                            ? QString::fromUtf8(holder->metaObject()->className())
