@@ -19,6 +19,8 @@ packages=(
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev qtkeychain-qt6-dev libsecret-1-0
   libcpp-httplib-dev libssl-dev openssl
+  # update archives: unpacked with libarchive's secure extraction on Linux
+  libarchive-dev
   # benchmarks (Google Benchmark; curl is the upload benchmark's yardstick)
   libbenchmark-dev curl
   # fonts with the Indian scripts, and a display for the run on a headless machine

@@ -43,7 +43,7 @@ next <input name="count" value="1" size="3" aria-label="Count"> requests <button
 <table id="faults"></table>
 <p><button id="nosignal"></button> <button id="clearfaults">Clear faults</button></p>
 <h2>Shared services</h2>
-<p><button id="offer"></button> <button id="places"></button></p>
+<p><button id="offer"></button> <button id="tamper"></button> <button id="places"></button></p>
 <p><button id="placepair"></button> <button id="placeending"></button> <button id="pubplaces"></button></p>
 <p><button id="pubregistry"></button> <button id="pubcontent"></button></p></section>
 </div>
@@ -112,6 +112,7 @@ function render() {
   $('banner').style.display = state.no_signal ? 'block' : 'none';
   $('nosignal').textContent = state.no_signal ? 'Signal back' : 'No signal';
   $('offer').textContent = state.settings.offer_update ? 'Stop offering the update' : 'Offer an update';
+  $('tamper').textContent = state.settings.tamper_update ? 'Serve the genuine archive' : 'Serve a tampered archive';
   $('places').textContent = state.settings.placements ? 'Hide placements' : 'Show placements';
   $('placepair').textContent = state.settings.placement_pair ? 'One pop-up' : 'A pair of pop-ups';
   $('placeending').textContent = state.settings.placement_ending ? 'Countdown two days ahead' : 'Countdown near its end';
@@ -228,6 +229,7 @@ $('fault').addEventListener('submit', (e) => {
 $('nosignal').addEventListener('click', () => post('/operator/api/no-signal', {on: !state.no_signal}));
 $('clearfaults').addEventListener('click', () => post('/operator/api/faults/clear'));
 $('offer').addEventListener('click', () => post('/operator/api/settings', {offer_update: !state.settings.offer_update}));
+$('tamper').addEventListener('click', () => post('/operator/api/settings', {tamper_update: !state.settings.tamper_update}));
 $('places').addEventListener('click', () => post('/operator/api/settings', {placements: !state.settings.placements}));
 $('placepair').addEventListener('click', () => post('/operator/api/settings', {placement_pair: !state.settings.placement_pair}));
 $('placeending').addEventListener('click', () => post('/operator/api/settings', {placement_ending: !state.settings.placement_ending}));

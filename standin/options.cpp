@@ -17,6 +17,9 @@ The stand-in delivery service for KALIVO Delivery: a local development tool. It 
   --http-port <n>        plain HTTP port for tests (default 8480; 0 picks a free port; -1 off)
   --operator-port <n>    port of the operator page /operator (default 8442; 0 picks a free port)
   --origin <url>         origin used in links (default: the HTTPS origin, else the plain one)
+  --update-package <zip> the update offered: delivery-<build>.zip made by scripts/package.sh
+                         (default: a small archive of build 492996)
+  --update-key <pem>     Ed25519 private key that signs the offered archive (default: unsigned)
   --quiet                do not log requests
 )";
 
@@ -67,6 +70,10 @@ std::optional<ServiceOptions> parseOptions(int argc, char **argv) {
             options.keyFile = value;
         else if (arg == "--origin")
             options.origin = value;
+        else if (arg == "--update-package")
+            options.updatePackage = value;
+        else if (arg == "--update-key")
+            options.updateKey = value;
         else {
             std::cerr << "standin: unknown option " << arg << "\n" << kUsage;
             return std::nullopt;

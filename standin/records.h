@@ -33,7 +33,8 @@ struct Context {
     RateLimiter asks{5, std::chrono::seconds(60)};
 };
 
-// Operator settings kept with the data: "offer_update", "placements" (shown or hidden),
+// Operator settings kept with the data: "offer_update", "tamper_update" (one byte of the update
+// archive changed), "placements" (shown or hidden),
 // "placement_pair" (a second pop-up) and "placement_ending" (a countdown near its end).
 bool setting(Db &db, const std::string &key, bool fallback);
 void setSetting(Db &db, const std::string &key, bool on);

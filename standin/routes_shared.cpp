@@ -11,12 +11,15 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
             [](Db &db) { return std::pair(setting(db, "offer_update", false), edition(db, "registry")); });
         sendJson(res, registryDocument(ctx.origin, offer, published));
     });
-    server.Get(R"(/static/updates/([A-Za-z0-9._-]+))",
-               [](const httplib::Request &req, httplib::Response &res) {
-                   if (std::string(req.matches[1]) != updateArchiveName())
-                       throw HttpError(404, "Not found.", "not_found");
-                   res.set_content(updateArchive(), "application/zip");
-               });
+    // The archive answers Range requests (cpp-httplib cuts a body it holds), so a broken download
+    // can go on; with the "tamper_update" switch one byte of it is changed.
+    server.Get(
+        R"(/static/updates/([A-Za-z0-9._-]+))", [&ctx](const httplib::Request &req, httplib::Response &res) {
+            if (std::string(req.matches[1]) != updateArchiveName())
+                throw HttpError(404, "Not found.", "not_found");
+            const bool tamper = ctx.db.transact([](Db &db) { return setting(db, "tamper_update", false); });
+            res.set_content(tamper ? tamperedArchive(updateArchive()) : updateArchive(), "application/zip");
+        });
 
     server.Get("/static/app-content/delivery/manifest.json", [&ctx](const httplib::Request &,
                                                                     httplib::Response &res) {

@@ -3,6 +3,7 @@
 
 #include "routes.h"
 #include "seed.h"
+#include "shared_content.h"
 
 #include <filesystem>
 #include <iostream>
@@ -45,6 +46,11 @@ bool Service::start() {
         return false;
     }
     m_context = std::make_unique<Context>(*m_db, (fs::path(m_options.dataDir) / "photos").string());
+    std::string offerError;
+    if (!configureUpdateOffer(m_options.updatePackage, m_options.updateKey, offerError)) {
+        std::cerr << "standin: " << offerError << "\n";
+        return false;
+    }
 
     const std::string host = "127.0.0.1";
     // With fixed ports the origin is known before the first request can arrive; with a port

@@ -19,6 +19,8 @@ struct ServiceOptions {
     std::string certFile, keyFile;
     std::string origin; // public origin for links; made from the first listener when empty
     bool logRequests = true;
+    std::string updatePackage; // the archive offered as an update (scripts/package.sh); empty: a small one
+    std::string updateKey;     // Ed25519 private key (PEM) that signs it; empty: unsigned
 };
 
 class Service {

@@ -7,6 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -29,10 +36,17 @@ Json registryDocument(const std::string &origin, bool offerUpdate, int edition) 
     Json delivery = app("delivery", "KALIVO Delivery", "🛵", "business",
                         "Jobs, proof at the door, cash and earnings for the delivery partners of a store.");
     delivery["about_t"] = {{"hi", "स्टोर के डिलीवरी पार्टनर के लिए: जॉब, दरवाज़े पर सबूत, नकद और कमाई।"}};
-    if (offerUpdate)
-        delivery["windows"] = {{"build", kOfferedBuild},
-                               {"zip", origin + "/static/updates/" + updateArchiveName()},
-                               {"size", updateArchive().size()}};
+    if (offerUpdate) {
+        const UpdateOffer &offer = updateOffer();
+        Json install = {{"build", offer.build},
+                        {"zip", origin + "/static/updates/" + offer.name},
+                        {"size", offer.archive.size()},
+                        {"sha256", offer.sha256}};
+        if (!offer.sig.empty())
+            install["sig"] = offer.sig;
+        delivery["windows"] = install;
+        delivery["linux"] = install;
+    }
     // Renamed since the application was built.
     Json ledger = app("ledger", "KALIVO Ledger Plus", "📒", "business",
                       "Customer credit, stock and daily sales for a small shop.");
@@ -56,18 +70,116 @@ Json registryDocument(const std::string &origin, bool offerUpdate, int edition) 
     return {{"apps", apps}};
 }
 
+namespace {
+
+UpdateOffer &offerState() {
+    static UpdateOffer offer;
+    return offer;
+}
+
+std::string hexSha256(const std::string &bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char *hex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 15];
+    }
+    return text;
+}
+
+std::string base64(const std::string &bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data()),
+                        reinterpret_cast<const unsigned char *>(bytes.data()), int(bytes.size()));
+    text.resize(size_t(length));
+    return text;
+}
+
+bool sign(const std::string &bytes, const std::string &keyFile, std::string &sig, std::string &error) {
+    FILE *file = std::fopen(keyFile.c_str(), "r");
+    if (!file) {
+        error = "cannot read the update key " + keyFile;
+        return false;
+    }
+    EVP_PKEY *key = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    unsigned char signature[64];
+    size_t length = sizeof signature;
+    const bool ok = key && context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestSign(context, signature, &length,
+                                   reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()) == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    if (!ok) {
+        error = "the update key " + keyFile + " is not an Ed25519 private key";
+        return false;
+    }
+    sig = base64(std::string(reinterpret_cast<const char *>(signature), length));
+    return true;
+}
+
+} // namespace
+
+bool configureUpdateOffer(const std::string &package, const std::string &keyFile, std::string &error) {
+    UpdateOffer offer;
+    if (package.empty()) {
+        offer.archive = makeZip(
+            {{"KALIVO Delivery/", ""},
+             {"KALIVO Delivery/README.txt",
+              "KALIVO Delivery build " + std::to_string(kOfferedBuild) +
+                  " from the stand-in service. This archive only proves that an update is found, downloaded "
+                  "and unpacked.\r\n"}});
+    } else {
+        const std::string name = std::filesystem::path(package).filename().string();
+        static const std::regex form(R"(delivery-([0-9]{1,12})\.zip)");
+        std::smatch match;
+        if (!std::regex_match(name, match, form)) {
+            error = "an update package is named delivery-<build>.zip, not " + name;
+            return false;
+        }
+        offer.build = std::stoll(match[1]);
+        std::ifstream in(package, std::ios::binary);
+        if (!in) {
+            error = "cannot read the update package " + package;
+            return false;
+        }
+        offer.archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    offer.name = "delivery-" + std::to_string(offer.build) + ".zip";
+    offer.sha256 = hexSha256(offer.archive);
+    if (!keyFile.empty() && !sign(offer.archive, keyFile, offer.sig, error))
+        return false;
+    offerState() = std::move(offer);
+    return true;
+}
+
+const UpdateOffer &updateOffer() {
+    UpdateOffer &offer = offerState();
+    if (offer.name.empty()) {
+        std::string error;
+        configureUpdateOffer("", "", error);
+    }
+    return offer;
+}
+
+std::string tamperedArchive(const std::string &archive) {
+    std::string changed = archive;
+    if (!changed.empty())
+        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x01);
+    return changed;
+}
+
 std::string updateArchiveName() {
-    return "delivery-" + std::to_string(kOfferedBuild) + ".zip";
+    return updateOffer().name;
 }
 
 const std::string &updateArchive() {
-    static const std::string archive = makeZip(
-        {{"KALIVO Delivery/", ""},
-         {"KALIVO Delivery/README.txt",
-          "KALIVO Delivery build " + std::to_string(kOfferedBuild) +
-              " from the stand-in service. This archive only proves that an update is found, downloaded and "
-              "unpacked.\r\n"}});
-    return archive;
+    return updateOffer().archive;
 }
 
 long long contentVersion(int edition) {

@@ -13,6 +13,7 @@ class VelkHelp;
 class VelkLink;
 class VelkPlaces;
 class VelkRegistry;
+class VelkUpdater;
 
 struct AppContext {
     Platform &platform;
@@ -26,4 +27,5 @@ struct AppContext {
     VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
     VelkHelp &velkHelp;         // help topics, questions and support tickets
     VelkPlaces &velkPlaces;     // the placements around every page
+    VelkUpdater &velkUpdater;   // the self-update and its count of updates
 };

@@ -6,6 +6,8 @@
 #include "i18n/catalog_translator.h"
 #include "i18n/i18n.h"
 #include "link/velk_hookup.h"
+#include "link/velk_install.h"
+#include "link/velk_verify.h"
 #include "platform/platform_error.h"
 #include "theme/hud_style.h"
 
@@ -88,7 +90,10 @@ AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
       velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin),
       velkHelp(velkHttp, *platform.prefs, *platform.urls),
       velkPlaces(velkHttp, *platform.prefs, *platform.clock, *platform.urls),
-      velkPictures(cacheFolder(*platform.folders)) {}
+      velkPictures(cacheFolder(*platform.folders)),
+      velkUpdater(velkRegistry, *platform.prefs, *platform.folders, *platform.lifecycle, navigator,
+                  *platform.processes, makeVelkInstaller(*platform.processes), platform.version.buildNumber,
+                  velkUpdateKey(QStringLiteral(DROPLINE_UPDATE_KEY)), VelkUpdater::Limits{}) {}
 
 AppRuntime::~AppRuntime() {
     navigator.closeAll();
@@ -96,7 +101,8 @@ AppRuntime::~AppRuntime() {
 }
 
 AppContext AppRuntime::context() {
-    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp, velkPlaces};
+    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp, velkPlaces,
+            velkUpdater};
 }
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,

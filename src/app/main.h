@@ -16,6 +16,7 @@
 #include "link/velk_places.h"
 #include "link/velk_registry.h"
 #include "link/velk_signals.h"
+#include "link/velk_update.h"
 #include "platform/platform.h"
 #include "ui/navigator.h"
 
@@ -53,6 +54,7 @@ public:
     VelkPlaces velkPlaces;
     VelkPictureNetwork velkPictures; // the UI engine's network access, for pictures
     Navigator navigator;
+    VelkUpdater velkUpdater; // the self-update: offers, downloads, the install at exit
     std::unique_ptr<DeliveryApp> root;
     QQuickItem *rootItem = nullptr;
 

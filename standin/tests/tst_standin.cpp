@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTest>
 #include <set>
@@ -503,6 +504,20 @@ private Q_SLOTS:
         QCOMPARE(archive->status, 200);
         QCOMPARE(archive->body.size(), row["windows"]["size"].get<size_t>());
         QCOMPARE(archive->body.substr(0, 4), std::string("PK\x03\x04"));
+        // The Linux build reads the same offer from `linux`, with the archive's digest.
+        QVERIFY(row["linux"] == row["windows"]);
+        const QByteArray digest =
+            QCryptographicHash::hash(QByteArray::fromStdString(archive->body), QCryptographicHash::Sha256).toHex();
+        QCOMPARE(row["linux"]["sha256"].get<std::string>(), digest.toStdString());
+        // A broken download goes on where it stopped.
+        auto rest = m_standin->client()->Get(zip.substr(zip.find("/static/")), {{"Range", "bytes=10-"}});
+        QCOMPARE(rest->status, 206);
+        QCOMPARE(rest->body, archive->body.substr(10));
+        // The tampered archive: same size, another digest.
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"tamper_update", true}}), 200);
+        auto tampered = m_standin->client()->Get(zip.substr(zip.find("/static/")));
+        QCOMPARE(tampered->body.size(), archive->body.size());
+        QVERIFY(tampered->body != archive->body);
     }
 
     void contentFilesMatchTheirManifest() {

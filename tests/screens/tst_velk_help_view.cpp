@@ -60,6 +60,11 @@ private Q_SLOTS:
         m_server = std::make_unique<ScriptedServer>();
         m_server->setFallback(ScriptedReply::stall());
         m_server->on("GET", kTopicsPath, ScriptedReply::json(200, kTopics));
+        // The apps button beside the help button checks for an update once shown: the registry
+        // and the content it starts answer at once, so no stalled request holds a connection.
+        m_server->on("GET", u"/static/velk-apps.json"_s, ScriptedReply::json(404, QByteArray("{}")));
+        m_server->on("GET", u"/static/app-content/delivery/manifest.json"_s,
+                     ScriptedReply::json(404, QByteArray("{}")));
         m_device = std::make_unique<FakePlatform>();
         m_device->secrets->secrets.insert(u"delivery.token"_s, u"t"_s);
         m_device->prefs->values.insert(
@@ -83,14 +88,19 @@ private Q_SLOTS:
         appLang().set(u"en"_s);
     }
 
-    void theHelpButtonEndsTheTopBar() {
+    void theHelpAndAppsButtonsEndTheTopBar() {
+        // The apps button ends the bar and the help button sits right before it.
         QQuickItem *button = find(u"velk-help-button"_s);
+        QQuickItem *apps = find(u"velk-apps-button"_s);
+        QVERIFY(apps);
         QQuickItem *bar = button->parentItem();
         while (bar && !bar->inherits("QQuickToolBar"))
             bar = bar->parentItem();
         QVERIFY(bar);
-        const QRectF inBar = button->mapRectToItem(bar, QRectF(0, 0, button->width(), button->height()));
-        QVERIFY2(bar->width() - inBar.right() < 16, "the help button is not at the end of the bar");
+        const QRectF help = button->mapRectToItem(bar, QRectF(0, 0, button->width(), button->height()));
+        const QRectF grid = apps->mapRectToItem(bar, QRectF(0, 0, apps->width(), apps->height()));
+        QVERIFY2(bar->width() - grid.right() < 16, "the apps button is not at the end of the bar");
+        QVERIFY2(qAbs(grid.left() - help.right()) < 8, "the help button is not beside the apps button");
     }
 
     void aQuestionItsSourceAndTheSearch() {

@@ -3,6 +3,7 @@
 #include "platform/platform_error.h"
 
 #include <QDir>
+#include <QProcess>
 
 void FakePrefs::check() const {
     if (failing)
@@ -155,7 +156,7 @@ FakePlatform::FakePlatform() {
     auto clipboardOwned = std::make_unique<FakeClipboard>();
     auto foldersOwned = std::make_unique<FakeFolders>();
     auto clockOwned = std::make_unique<FakeClock>();
-    auto lifecycleOwned = std::make_unique<Lifecycle>();
+    auto lifecycleOwned = std::make_unique<FakeLifecycle>();
     auto locatorOwned = std::make_unique<FakeLocator>();
     auto feedbackOwned = std::make_unique<FakeFeedback>();
     prefs = prefsOwned.get();
@@ -182,6 +183,16 @@ FakePlatform::FakePlatform() {
     photos = photosOwned.get();
     m_platform.files = std::move(filesOwned);
     m_platform.photos = std::move(photosOwned);
+    auto processesOwned = std::make_unique<FakeProcesses>();
+    processes = processesOwned.get();
+    m_platform.processes = std::move(processesOwned);
+}
+
+bool FakeProcesses::startDetached(const QString &program, const QStringList &arguments) {
+    started << Start{program, arguments};
+    if (!starting)
+        return false;
+    return !run || QProcess::startDetached(program, arguments);
 }
 
 Platform FakePlatform::take() { return std::move(m_platform); }

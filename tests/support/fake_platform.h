@@ -142,6 +142,32 @@ public:
     QCoro::Task<std::optional<QString>> takePhoto(PhotoSize size) override;
 };
 
+// A lifecycle whose `endNow` only records the exit code, so a test process goes on.
+class FakeLifecycle final : public Lifecycle {
+public:
+    QList<int> ended;
+    void endNow(int code) override { ended << code; }
+};
+
+// This process as told: `executable` and `pid` as set, and every detached start recorded
+// (`starting` false makes starts fail). With `run` set, the program really is started.
+class FakeProcesses final : public Processes {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    QString exe = QStringLiteral("/opt/kalivo/dropline");
+    qint64 id = 4242;
+    bool starting = true;
+    bool run = false;
+    QList<Start> started;
+
+    QString executable() override { return exe; }
+    qint64 pid() override { return id; }
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+};
+
 // A whole Platform of fakes, with typed access to each.
 struct FakePlatform {
     FakePlatform();
@@ -153,11 +179,12 @@ struct FakePlatform {
     FakeClipboard *clipboard;
     FakeFolders *folders;
     FakeClock *clock;
-    Lifecycle *lifecycle;
+    FakeLifecycle *lifecycle;
     FakeLocator *locator;
     FakeFeedback *feedback;
     FakeFilePicker *files;
     FakePhotoPicker *photos;
+    FakeProcesses *processes;
 
 private:
     Platform m_platform;

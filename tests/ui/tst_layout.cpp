@@ -42,6 +42,8 @@ const QList<Scene> &scenes() {
         {"help, a topic open", scene("help-topic")},
         {"help, an answer with sources", scene("help-answer")},
         {"help, contact form", scene("help-contact")},
+        {"apps page", scene("apps")},
+        {"apps page with an update", scene("apps-update")},
         {"placement strips", scene("places")},
         {"pop-up, text", scene("places-popup-text")},
         {"pop-up, picture", scene("places-popup-image")},

@@ -8,6 +8,7 @@
 #include "screens/fail_dialog.h"
 #include "platform/desktop_pickers.h"
 #include "platform/platform.h"
+#include "screens/velk_apps_page.h"
 #include "screens/velk_help_page.h"
 #include "support/fake_platform.h"
 #include "support/scene.h"
@@ -159,6 +160,11 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("help-topic"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("help-answer"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("help-contact"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        // The apps page over the home shell: the built-in catalogue with the partner's details to
+        // share and nothing to update ("apps"), and a registry that offers a newer build
+        // ("apps-update").
+        {QStringLiteral("apps"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("apps-update"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
@@ -218,11 +224,33 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
              R"("sources":[{"id":"delivery-app","title":"KALIVO Delivery app — deliveries, proof at the door, )"
              R"(codes, cash and earnings"},{"id":"apps-overview","title":"Our apps: install, update and )"
              R"(connect them"}]})"}};
+    const QString registryPath = QStringLiteral("/static/velk-apps.json");
+    const QString manifestPath = QStringLiteral("/static/app-content/delivery/manifest.json");
+    if (name == QLatin1String("apps")) // not a registry: the built-in catalogue stays
+        return {{registryPath, "{}"}, {manifestPath, R"({"files":{}})"}};
+    if (name == QLatin1String("apps-update"))
+        return {{manifestPath, R"({"files":{}})"},
+                {registryPath,
+                 R"({"apps":[{"id":"delivery","name":"KALIVO Delivery","emoji":"🛵","section":"business",)"
+                 R"("linux":{"build":493000,"zip":"https://127.0.0.1:1/delivery-493000.zip","size":9},)"
+                 R"("windows":{"build":493000,"zip":"https://127.0.0.1:1/delivery-493000.zip","size":9}},)"
+                 R"({"id":"shop","name":"KALIVO Shop","emoji":"🛒","section":"general",)"
+                 R"("about":"Order groceries and daily needs from stores near you."},)"
+                 R"({"id":"chat","name":"KALIVO Chat","emoji":"💬","section":"social",)"
+                 R"("about":"Chat, calls and photos with the people you know."},)"
+                 R"({"id":"khata","name":"KALIVO Khata","emoji":"📒","section":"business",)"
+                 R"("about":"Customer credit, stock and daily sales for a small shop."},)"
+                 R"({"id":"stars","name":"KALIVO Stars","emoji":"🔮","section":"occult",)"
+                 R"("about":"Birth charts and readings for astrologers and their clients."}]})"}};
     return {};
 }
 
 void openScenarioViews(const QString &name, AppRuntime &run) {
     openPlacesScenarioViews(name, run);
+    if (name == QLatin1String("apps") || name == QLatin1String("apps-update")) {
+        auto *apps = new VelkAppsPage(*run.root, &run);
+        startDetached(run.navigator.push(QStringLiteral("VelkAppsPage"), apps), "screenshot apps page");
+    }
     if (name.startsWith(QLatin1String("help"))) {
         auto *help = new VelkHelpPage(*run.root, &run);
         if (name == QLatin1String("help-topic"))

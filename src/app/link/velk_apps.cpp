@@ -130,7 +130,7 @@ std::optional<VelkApp> VelkApp::fromJson(const Json &row) {
     app.section = _sectionOf(app.id, textOr(row, "section", QString()));
     std::optional<Json> aboutT;
     if (!objectMember(row, "about_t", aboutT) || !objectMember(row, "android", app.android) ||
-        !objectMember(row, "windows", app.windows))
+        !objectMember(row, "windows", app.windows) || !objectMember(row, "linux", app.linuxInstall))
         return std::nullopt;
     if (aboutT) {
         for (const auto &[language, text] : aboutT->items())

@@ -32,11 +32,12 @@ struct VelkApp {
     QString web;   // the folder of the app's web version
     QString about; // one English sentence
     QString section;
-    QMap<QString, QString> aboutT; // the about text by language code
-    std::optional<Json> android;   // kept with the row, not read here
-    std::optional<Json> windows;   // update information, read by the self-update
+    QMap<QString, QString> aboutT;    // the about text by language code
+    std::optional<Json> android;      // kept with the row, not read here
+    std::optional<Json> windows;      // update information of the Windows build
+    std::optional<Json> linuxInstall; // the registry's `linux`: the same for the Linux build
 
-    // A record from one registry row; nothing when `about_t`, `android` or `windows` is there
+    // A record from one registry row; nothing when `about_t`, `android`, `windows` or `linux` is there
     // but not an object (the whole registry is then refused).
     static std::optional<VelkApp> fromJson(const Json &row);
 

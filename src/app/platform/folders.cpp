@@ -19,6 +19,10 @@ QString Folders::cache() {
     return ensured(appSupport() + QStringLiteral("/cache"));
 }
 
+QString Folders::updates() {
+    return temp() + QStringLiteral("/velk_updates");
+}
+
 QString SystemFolders::appSupport() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
@@ -51,4 +55,31 @@ QString roamingAppDataIn(const std::function<QString(const char *)> &variable, b
         return config;
     const QString home = variable("HOME");
     return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+}
+
+QString SystemFolders::updates() {
+#ifdef Q_OS_WIN
+    constexpr bool windowsForm = true;
+#else
+    constexpr bool windowsForm = false;
+#endif
+    const QString folder = updatesFolderIn([](const char *name) { return qEnvironmentVariable(name); },
+                                           windowsForm, QDir::tempPath());
+    if (folder.isEmpty())
+        throw PlatformError("the environment names no per-user cache folder");
+    return folder;
+}
+
+QString updatesFolderIn(const std::function<QString(const char *)> &variable, bool windowsForm,
+                        const QString &windowsTemp) {
+    if (windowsForm)
+        return windowsTemp.isEmpty() ? QString() : windowsTemp + QStringLiteral("/velk_updates");
+    QString cache = variable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString home = variable("HOME");
+        if (home.isEmpty())
+            return {};
+        cache = home + QStringLiteral("/.cache");
+    }
+    return cache + QStringLiteral("/kalivo-delivery/velk_updates");
 }

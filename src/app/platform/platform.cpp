@@ -84,5 +84,6 @@ Platform registerPlatform(QWindow *window, QQmlEngine *engine) {
         "camera/image picker",
         [&] { return std::make_unique<DesktopPhotoPicker>(QuickViews(window, engine), *p.folders, *p.files); },
         [] { return std::make_unique<UnavailablePhotoPicker>(); });
+    p.processes = std::make_unique<SystemProcesses>();
     return p;
 }

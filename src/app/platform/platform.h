@@ -10,6 +10,7 @@
 #include "locator.h"
 #include "photo_picker.h"
 #include "prefs.h"
+#include "processes.h"
 #include "secret_store.h"
 #include "url_opener.h"
 
@@ -36,6 +37,7 @@ struct Platform {
     std::unique_ptr<Feedback> feedback;
     std::unique_ptr<FilePicker> files;
     std::unique_ptr<PhotoPicker> photos; // the camera/image picker
+    std::unique_ptr<Processes> processes;
 };
 
 class QQmlEngine;

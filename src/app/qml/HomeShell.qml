@@ -101,7 +101,7 @@ HudBackground {
             id: actions
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            VelkHelpButton {
+            VelkAppsButton {
                 app: homeShell.app
             }
         }

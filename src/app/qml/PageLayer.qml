@@ -2,7 +2,9 @@
 // page zoom with the pages, so it is magnified with them and stays clear of the placement strips.
 // It dims the pages and takes every tap beside its frame, which closes it, as Escape does; it
 // keeps the keyboard while it is open. Enter presses the button that has the keyboard's focus,
-// or else does what the view's `accept()` does (its main button, when that is enabled).
+// or else does what the view's `accept()` does (its main button, when that is enabled). A view
+// that declares `keepOpen: true` is closed only by the navigator: taps beside it and Escape leave
+// it as it is.
 import QtQuick
 import Delivery
 
@@ -23,6 +25,11 @@ FocusScope {
         visible = true
         forceActiveFocus()
     }
+    // The partner's way to close it: a tap beside the frame, Escape.
+    function dismiss() {
+        if (!(view && view.keepOpen === true))
+            close()
+    }
     function close() {
         if (!visible)
             return
@@ -30,7 +37,7 @@ FocusScope {
         closed()
     }
 
-    Keys.onEscapePressed: close()
+    Keys.onEscapePressed: dismiss()
     Keys.onReturnPressed: (event) => enter(event)
     Keys.onEnterPressed: (event) => enter(event)
 
@@ -55,7 +62,7 @@ FocusScope {
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
-        onPressed: holder.close()
+        onPressed: holder.dismiss()
         onWheel: (wheel) => wheel.accepted = true
     }
 

@@ -5,7 +5,9 @@
 #include "data/session.h"
 #include "delivery_app.h"
 #include "i18n/i18n.h"
+#include "link/velk_registry.h"
 #include "link/velk_signals.h"
+#include "link/velk_update.h"
 #include "platform/platform.h"
 #include "ui/navigator.h"
 
@@ -20,7 +22,7 @@ void ScreenController::setApp(DeliveryApp *app) {
         const AppContext &c = m_app->context();
         for (QObject *source : std::initializer_list<QObject *>{
                  &c.session, &c.jobs, &c.queue, &c.navigator, c.platform.lifecycle.get(), &c.velk.velkSignInLink,
-                 &c.velk.velkOpenTab})
+                 &c.velk.velkOpenTab, &c.velkRegistry, &c.velkUpdater})
             disconnect(source, nullptr, this, nullptr);
     }
     m_app = app;

@@ -1,5 +1,6 @@
 #include "icons.h"
 
+#include <cmath>
 #include <functional>
 #include <QHash>
 
@@ -622,6 +623,59 @@ QPainterPath iconSearch() {
     return p;
 }
 
+// Nine small squares: the family of apps.
+QPainterPath iconApps() {
+    QPainterPath p;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            p.addRoundedRect(QRectF(4 + column * 6.2, 4 + row * 6.2, 3.6, 3.6), 0.8, 0.8);
+    }
+    return p;
+}
+
+// A centre with three linked points: apps that share one profile.
+QPainterPath iconHub() {
+    QPainterPath p;
+    p.addEllipse(QPointF(12, 12), 2.6, 2.6);
+    const QPointF points[] = {{12, 4.5}, {5, 17}, {19, 17}};
+    for (const QPointF &point : points) {
+        p.addEllipse(point, 1.9, 1.9);
+        const QPointF towards = point - QPointF(12, 12);
+        const qreal length = std::hypot(towards.x(), towards.y());
+        p.moveTo(QPointF(12, 12) + towards * (2.6 / length));
+        p.lineTo(point - towards * (1.9 / length));
+    }
+    return p;
+}
+
+// A screen with an arrow down into it: a new version of the app.
+QPainterPath iconSystemUpdate() {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
+    p.moveTo(12, 7);
+    p.lineTo(12, 15);
+    p.moveTo(8.8, 12);
+    p.lineTo(12, 15.2);
+    p.lineTo(15.2, 12);
+    return p;
+}
+
+// A box with an arrow leaving it at the corner: opens elsewhere.
+QPainterPath iconOpenInNew() {
+    QPainterPath p;
+    p.moveTo(11, 4.5);
+    p.lineTo(4.5, 4.5);
+    p.lineTo(4.5, 19.5);
+    p.lineTo(19.5, 19.5);
+    p.lineTo(19.5, 13);
+    p.moveTo(13.5, 4.5);
+    p.lineTo(19.5, 4.5);
+    p.lineTo(19.5, 10.5);
+    p.moveTo(19.5, 4.5);
+    p.lineTo(11, 13);
+    return p;
+}
+
 } // namespace
 
 QPainterPath hudIconPath(const QString &name) {
@@ -650,6 +704,10 @@ QPainterPath hudIconPath(const QString &name) {
         {QStringLiteral("warning"), iconWarning}, {QStringLiteral("error"), iconError},
         {QStringLiteral("note"), iconNote}, {QStringLiteral("phone"), iconPhone},
         {QStringLiteral("search"), iconSearch},
+        {QStringLiteral("apps"), iconApps},
+        {QStringLiteral("hub"), iconHub},
+        {QStringLiteral("system-update"), iconSystemUpdate},
+        {QStringLiteral("open-in-new"), iconOpenInNew},
     };
     const auto it = icons.constFind(name);
     return it == icons.constEnd() ? QPainterPath() : (*it)();

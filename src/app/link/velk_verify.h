@@ -1,0 +1,26 @@
+// Checks that an update archive is the one the maker published: its SHA-256 digest against the
+// offer's, and its Ed25519 signature against the maker's public key built into the application.
+// HTTPS only says where the bytes came from; these say who made them.
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+// What an archive is checked against: the offer's `sha256` (hex) and `sig` (base64), each empty
+// when the offer has none, and the maker's public key (32 raw bytes; empty when the build has no
+// key).
+struct VelkArchiveCheck {
+    QString sha256;
+    QString sig;
+    QByteArray publicKey;
+};
+
+// The maker's public key of this build: DROPLINE_UPDATE_KEY decoded (32 bytes), or empty when the
+// setting is empty. Throws std::invalid_argument when it is set but not a base64 Ed25519 key.
+QByteArray velkUpdateKey(const QString &base64);
+
+// Why the archive at `path` is refused, or nothing when it passes: with a digest, the file's
+// SHA-256 must equal it; with a key, the signature must be there and valid for the file's bytes.
+// Without either, every readable file passes. The file is read from disk, never whole in memory.
+std::optional<QString> velkArchiveRefusal(const QString &path, const VelkArchiveCheck &check);

@@ -1,0 +1,267 @@
+// The Linux install step: the archive unpacked with its names, links and shape checked before
+// anything is written, and the real detached script installing it after the process ends, with
+// and without a restart, and leaving a log line when the copy fails.
+#include "link/velk_install.h"
+#include "support/fake_platform.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One entry of a test archive: a file with its bytes, a folder, or a symbolic or hard link.
+struct ZipEntry {
+    enum Kind { File, Folder, Symlink, Hardlink };
+    QByteArray name;
+    QByteArray data; // the link's target for links
+    Kind kind = File;
+    int mode = 0644;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ZipEntry)
+
+namespace {
+
+bool writeZip(const QString &path, const QList<ZipEntry> &entries) {
+    struct archive *zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    if (archive_write_open_filename(zip, QFile::encodeName(path).constData()) != ARCHIVE_OK)
+        return false;
+    for (const ZipEntry &e : entries) {
+        struct archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.constData());
+        switch (e.kind) {
+        case ZipEntry::File:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, e.data.size());
+            break;
+        case ZipEntry::Folder:
+            archive_entry_set_filetype(entry, AE_IFDIR);
+            break;
+        case ZipEntry::Symlink:
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink(entry, e.data.constData());
+            break;
+        case ZipEntry::Hardlink:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_hardlink(entry, e.data.constData());
+            break;
+        }
+        archive_entry_set_perm(entry, e.kind == ZipEntry::Folder ? 0755 : e.mode);
+        archive_write_header(zip, entry);
+        if (e.kind == ZipEntry::File && !e.data.isEmpty())
+            archive_write_data(zip, e.data.constData(), size_t(e.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+    return true;
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions rights = {}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    if (rights)
+        QVERIFY(file.setPermissions(rights));
+}
+
+const QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                             QFileDevice::ExeUser;
+
+// The new build: a program that says it started, and its library.
+QList<ZipEntry> newBuild() {
+    return {{"delivery-491600/", {}, ZipEntry::Folder},
+            {"delivery-491600/dropline", "#!/bin/sh\necho 491600 > \"$(dirname \"$0\")/started\"\n",
+             ZipEntry::File, 0755},
+            {"delivery-491600/data/", {}, ZipEntry::Folder},
+            {"delivery-491600/data/app.so", "new library", ZipEntry::File}};
+}
+
+} // namespace
+
+class TestVelkInstall : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unpackRefuses_data() {
+        QTest::addColumn<QList<ZipEntry>>("entries");
+        QTest::newRow("dot dot") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}, {"top/../evil", "x"}};
+        QTest::newRow("dot dot first") << QList<ZipEntry>{{"../evil", "x"}};
+        QTest::newRow("backslash dot dot")
+            << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}, {"top\\..\\..\\evil", "x"}};
+        QTest::newRow("absolute") << QList<ZipEntry>{{"/tmp/evil", "x"}};
+        QTest::newRow("drive") << QList<ZipEntry>{{"C:/evil", "x"}};
+        QTest::newRow("link outside") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder},
+                                                         {"top/out", "../../etc", ZipEntry::Symlink},
+                                                         {"top/out/passwd", "x"}};
+        QTest::newRow("absolute link")
+            << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}, {"top/out", "/etc/passwd", ZipEntry::Symlink}};
+        QTest::newRow("two top folders") << QList<ZipEntry>{{"a/x", "1"}, {"b/y", "2"}};
+        QTest::newRow("a file at the top") << QList<ZipEntry>{{"top/x", "1"}, {"readme", "2"}};
+        QTest::newRow("empty folder only") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}};
+    }
+    void unpackRefuses() {
+        QFETCH(QList<ZipEntry>, entries);
+        QTemporaryDir root;
+        const QString zip = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"updates/unpacked_delivery"_s);
+        QVERIFY(QDir().mkpath(work + u"/old"_s));
+        QVERIFY(writeZip(zip, entries));
+        QVERIFY_THROWS_EXCEPTION(VelkInstallError, velkUnpack(zip, work));
+        // Nothing was written, not even inside the work folder.
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(!QFileInfo::exists(root.filePath(u"evil"_s)));
+        QVERIFY(!QFileInfo::exists(root.filePath(u"updates/evil"_s)));
+    }
+
+    void unpackKeepsLinksInside() {
+        QTemporaryDir root;
+        const QString zip = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"unpacked_delivery"_s);
+        QList<ZipEntry> entries = newBuild();
+        entries << ZipEntry{"delivery-491600/lib", "data/app.so", ZipEntry::Symlink};
+        QVERIFY(writeZip(zip, entries));
+        velkUnpack(zip, work);
+        QCOMPARE(readAll(work + u"/delivery-491600/data/app.so"_s), QByteArray("new library"));
+        QCOMPARE(QFileInfo(work + u"/delivery-491600/lib"_s).symLinkTarget(),
+                 QFileInfo(work + u"/delivery-491600/data/app.so"_s).absoluteFilePath());
+        QVERIFY(QFileInfo(work + u"/delivery-491600/dropline"_s).isExecutable());
+        // Not a ZIP at all.
+        writeFile(zip, "not a zip");
+        QVERIFY_THROWS_EXCEPTION(VelkInstallError, velkUnpack(zip, work));
+        QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void shellScriptInstallsAfterTheProcessEnds_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("at exit") << false;
+        QTest::newRow("restart now") << true;
+    }
+    void shellScriptInstallsAfterTheProcessEnds() {
+        QFETCH(bool, restart);
+        QTemporaryDir root;
+        // The application's folder, with a quote and spaces in its path.
+        const QString dest = root.filePath(u"Partner's apps/KALIVO Delivery"_s);
+        QVERIFY(QDir().mkpath(dest + u"/data"_s));
+        writeFile(dest + u"/dropline"_s, "#!/bin/sh\necho old > \"$(dirname \"$0\")/started\"\n",
+                  kExecutable);
+        writeFile(dest + u"/data/app.so"_s, "old library");
+        writeFile(dest + u"/data/keep.txt"_s, "kept");
+        const QString updates = root.filePath(u"velk updates"_s);
+        QVERIFY(QDir().mkpath(updates));
+        const QString zip = updates + u"/delivery-491600.zip"_s;
+        QVERIFY(writeZip(zip, newBuild()));
+
+        // The "application": a child process that ends a moment after the install starts.
+        QProcess app;
+        app.start(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.6"_s});
+        QVERIFY(app.waitForStarted());
+
+        FakeProcesses processes;
+        processes.run = true;
+        const auto installer = makeLinuxVelkInstaller(processes);
+        const VelkInstallJob job{
+            dest,   dest + u"/dropline"_s, app.processId(), restart, updates + u"/unpacked_delivery"_s, zip,
+            updates};
+        installer->prepare(job);
+        QVERIFY(QFileInfo(updates + u"/delivery_apply.sh"_s).isFile());
+        installer->launch(job);
+        QCOMPARE(processes.started.size(), 1);
+        QCOMPARE(processes.started.first().program, u"/bin/sh"_s);
+        QCOMPARE(processes.started.first().arguments.mid(1),
+                 QStringList({dest, dest + u"/dropline"_s, QString::number(app.processId()),
+                              restart ? u"1"_s : u"0"_s, updates + u"/unpacked_delivery"_s, zip}));
+        // Nothing is copied while the application runs.
+        QTest::qWait(200);
+        QCOMPARE(readAll(dest + u"/data/app.so"_s), QByteArray("old library"));
+
+        QVERIFY(app.waitForFinished(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(dest + u"/data/app.so"_s), QByteArray("new library"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(zip), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(updates + u"/unpacked_delivery"_s), 5000);
+        QCOMPARE(readAll(dest + u"/data/keep.txt"_s), QByteArray("kept"));
+        QVERIFY(!QFileInfo::exists(zip + u".log"_s));
+        if (restart) {
+            QTRY_COMPARE_WITH_TIMEOUT(readAll(dest + u"/started"_s).trimmed(), QByteArray("491600"), 5000);
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!QFileInfo::exists(dest + u"/started"_s));
+        }
+    }
+
+    void failedCopyWritesTheLog() {
+        QTemporaryDir root;
+        const QString dest = root.filePath(u"app"_s);
+        QVERIFY(QDir().mkpath(dest));
+        // A file where the new build has a folder: the copy cannot go on.
+        writeFile(dest + u"/data"_s, "in the way");
+        const QString updates = root.filePath(u"updates"_s);
+        QVERIFY(QDir().mkpath(updates));
+        const QString zip = updates + u"/delivery-491600.zip"_s;
+        QVERIFY(writeZip(zip, newBuild()));
+        FakeProcesses processes;
+        processes.run = true;
+        const auto installer = makeLinuxVelkInstaller(processes);
+        // A process id that has ended already.
+        QProcess ended;
+        ended.start(u"/bin/true"_s, {});
+        QVERIFY(ended.waitForFinished());
+        const VelkInstallJob job{
+            dest,   dest + u"/dropline"_s, ended.processId(), false, updates + u"/unpacked_delivery"_s, zip,
+            updates};
+        installer->prepare(job);
+        installer->launch(job);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(zip + u".log"_s), 10000);
+        QTest::qWait(200);
+        const QList<QByteArray> lines = readAll(zip + u".log"_s).trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("copy failed"), lines.first().constData());
+        QVERIFY(QFileInfo::exists(zip));
+    }
+
+    void windowsScriptWrittenWithBom() {
+        QTemporaryDir root;
+        FakeProcesses processes;
+        const auto installer = makeWindowsVelkInstaller(processes);
+        const VelkInstallJob job{u"C:/Apps/KALIVO"_s,
+                                 u"C:/Apps/KALIVO/dropline.exe"_s,
+                                 77,
+                                 true,
+                                 root.filePath(u"unpacked_delivery"_s),
+                                 root.filePath(u"delivery-2.zip"_s),
+                                 root.path()};
+        installer->prepare(job);
+        const QByteArray script = readAll(root.filePath(u"delivery_apply.ps1"_s));
+        QVERIFY(script.startsWith("\xEF\xBB\xBF$zip = '"));
+        QVERIFY(script.endsWith("Start-Process -FilePath $exe\r\n"));
+        installer->launch(job);
+        QCOMPARE(processes.started.size(), 1);
+        QCOMPARE(processes.started.first().program, u"powershell.exe"_s);
+        QCOMPARE(processes.started.first().arguments.mid(0, 6),
+                 QStringList({u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-WindowStyle"_s,
+                              u"Hidden"_s, u"-File"_s}));
+        processes.starting = false;
+        QVERIFY_THROWS_EXCEPTION(VelkInstallError, installer->launch(job));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVelkInstall)
+#include "tst_velk_install.moc"
