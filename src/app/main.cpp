@@ -84,7 +84,7 @@ AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
     : QObject(parent), platform(std::move(p)), api(http, origin),
       session(api, *platform.prefs, *platform.secrets), jobs(*platform.prefs, *platform.clock, *platform.locator),
       queue(*platform.prefs, *platform.clock, *platform.folders), guard(session, jobs, queue),
-      velkHttp(http, origin, *platform.clock),
+      velkHttp(linkHttp, origin, *platform.clock),
       velkContent(velkHttp, *platform.prefs, *platform.folders, platform.version.buildNumber),
       velkRegistry(velkHttp, *platform.prefs, velkContent),
       velkLink(velkRegistry, velk, *platform.folders, *platform.clock, *platform.urls, origin),

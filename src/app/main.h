@@ -46,6 +46,10 @@ public:
     PodQueue queue;
     PartnerGuard guard; // the stores' periodic work ends with the partner's sign-in
     VelkSignals velk;
+    // The family of apps' own connections: with a slow service, their requests (registry,
+    // content, placements, help, the update check) never take the connections the delivery
+    // service's requests need. Same trust: both use the default TLS configuration.
+    QNetworkAccessManager linkHttp;
     VelkHttp velkHttp;
     VelkContent velkContent;
     VelkRegistry velkRegistry;
