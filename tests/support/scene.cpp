@@ -19,12 +19,21 @@ QQuickItem *findItem(QQuickItem *under, const QString &name) {
     return nullptr;
 }
 
-bool click(QQuickWindow &window, QQuickItem *item) {
+namespace {
+
+// Lets the window lay out and draw what just appeared; false when the item is missing or hidden.
+bool drawnAndShown(QQuickWindow &window, const QQuickItem *item) {
     if (!item || !item->isVisible())
         return false;
     QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
     window.update();
-    if (!frames.wait(2000))
+    return frames.wait(2000);
+}
+
+} // namespace
+
+bool click(QQuickWindow &window, QQuickItem *item) {
+    if (!drawnAndShown(window, item))
         return false;
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
@@ -32,11 +41,7 @@ bool click(QQuickWindow &window, QQuickItem *item) {
 }
 
 bool pullDown(QQuickWindow &window, QQuickItem *item, int distance) {
-    if (!item || !item->isVisible())
-        return false;
-    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
-    window.update();
-    if (!frames.wait(2000))
+    if (!drawnAndShown(window, item))
         return false;
     const QPoint from = item->mapToScene(QPointF(item->width() / 2, 40)).toPoint();
     QTest::mousePress(&window, Qt::LeftButton, {}, from);
@@ -48,11 +53,7 @@ bool pullDown(QQuickWindow &window, QQuickItem *item, int distance) {
 }
 
 bool wheelUp(QQuickWindow &window, QQuickItem *item, int notches) {
-    if (!item || !item->isVisible())
-        return false;
-    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
-    window.update();
-    if (!frames.wait(2000))
+    if (!drawnAndShown(window, item))
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     for (int i = 0; i < notches; ++i) {
