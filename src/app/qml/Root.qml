@@ -69,7 +69,7 @@ Item {
                 anchors.bottom: parent.bottom
                 // Above the bottom bar of what is shown on top (tabs, a page's actions), so a notice that
                 // stays never hides them.
-                anchors.bottomMargin: root.noticeInset(pages.depth > 0 ? pages.currentItem : screen.item)
+                anchors.bottomMargin: root.noticeInset(root.topView)
             }
 
             // Sheets and dialogs over the pages.
@@ -85,6 +85,9 @@ Item {
     Component { id: login; LoginScreen { app: root.app } }
     Component { id: pending; PendingScreen { app: root.app } }
     Component { id: home; HomeShell { app: root.app } }
+
+    // The view shown on top: the page pushed last, or the first screen.
+    readonly property Item topView: pages.depth > 0 ? pages.currentItem : screen.item
 
     // Open views by request, so a close from either side finds its view.
     property var views: ({})
@@ -106,7 +109,6 @@ Item {
             return
         }
         const holder = layer.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
-        ++openLayers
         topLayer = holder
         const content = component.createObject(holder.contentItem, props)
         holder.view = content
@@ -146,7 +148,6 @@ Item {
         id: layer
         PageLayer {
             onClosed: {
-                --root.openLayers
                 root.topLayer = root.lastOpenLayer()
                 delete root.views[request]
                 root.navigator.closed(request, result)
@@ -156,8 +157,7 @@ Item {
     }
 
     // Keys of a desktop. While a sheet or a dialog is open the keys are its own (Escape closes it).
-    property int openLayers: 0
-    property Item topLayer: null // the sheet or dialog on top
+    property Item topLayer: null // the sheet or dialog on top, null while none is open
     function lastOpenLayer() {
         for (let i = overPages.children.length - 1; i >= 0; --i)
             if (overPages.children[i].visible)
@@ -200,30 +200,28 @@ Item {
     // A pushed page goes back as its ← arrow does: Escape, Alt+Left, the keyboard's Back key and
     // Backspace (a text field keeps its Backspace).
     function back() {
-        if (openLayers === 0 && pages.depth > 0 && pages.currentItem && pages.currentItem.request !== undefined)
+        if (topLayer === null && pages.depth > 0 && pages.currentItem.request !== undefined)
             navigator.close(pages.currentItem.request)
     }
     Shortcut {
         sequences: ["Esc", "Alt+Left", "Backspace", "Back"]
-        enabled: root.openLayers === 0 && pages.depth > 0
+        enabled: root.topLayer === null && pages.depth > 0
         onActivated: root.back()
     }
 
     // F5 and Ctrl+R fetch again what is shown on top, as pulling its list down does.
     function refresh() {
-        const view = pages.depth > 0 ? pages.currentItem : screen.item
-        if (openLayers === 0 && view && typeof view.refresh === "function")
-            view.refresh()
+        if (topLayer === null && topView && typeof topView.refresh === "function")
+            topView.refresh()
     }
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
-        enabled: root.openLayers === 0
+        enabled: root.topLayer === null
         onActivated: root.refresh()
     }
 
     // A view that declares `noticeRoom` is told how much of its bottom the notices take, so it
     // can keep its own controls clear of them.
-    readonly property Item topView: pages.depth > 0 ? pages.currentItem : screen.item
     function tellNoticeRoom() {
         if (topView && topView.noticeRoom !== undefined)
             topView.noticeRoom = notices.height
