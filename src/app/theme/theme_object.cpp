@@ -1,5 +1,6 @@
 #include "theme_object.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
@@ -138,17 +139,25 @@ LineMetrics firstLine(const QFont &font, const QString &text) {
     return metrics;
 }
 
+// Text in Latin letters (and the digits, signs and currency of every label) lies in the Latin
+// font itself: nothing to measure.
+bool latinOnly(const QString &text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0250 || c.isSpace() ||
+                                                                      c.category() == QChar::Symbol_Currency ||
+                                                                      c.category() == QChar::Punctuation_Dash; });
+}
+
 } // namespace
 
 qreal ThemeObject::baselineDrop(const QFont &font, const QString &text) const {
-    if (text.isEmpty())
+    if (latinOnly(text))
         return 0;
     const LineMetrics line = firstLine(font, text);
     return qMax<qreal>(0, QFontMetricsF(font).ascent() - line.ascent);
 }
 
 qreal ThemeObject::centreDrop(const QFont &font, const QString &text) const {
-    if (text.isEmpty())
+    if (latinOnly(text))
         return 0;
     const QFontMetricsF latin(font);
     const LineMetrics line = firstLine(font, text);
