@@ -11,10 +11,10 @@ packages=(
   libgl-dev libvulkan-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtquick-dialogs qml6-module-qtcore qml6-module-qtpositioning qml6-module-qtmultimedia
+  qml6-module-qtpositioning qml6-module-qtmultimedia
   # the camera page on Linux: the multimedia backend's camera source and picture converters
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # the toolkit's own file dialog, where the system offers none (it lists folders with this module)
+  # the picture picker lists folders and pictures with this module
   qml6-module-qt-labs-folderlistmodel
   # libraries
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev qtkeychain-qt6-dev libsecret-1-0
