@@ -48,17 +48,12 @@ HudBackground {
     // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
     function refresh() { if (page.controller) page.controller.load() }
 
-    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
-    BusyIndicator {
+    PullIndicator {
         objectName: "history-pull"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bar.bottom
         anchors.topMargin: 8
-        z: 1
-        width: 32
-        height: 32
-        visible: page.controller !== null && page.controller !== undefined && page.controller.loading && page.controller.hasData
-        running: visible
+        active: !!page.controller && page.controller.loading && page.controller.hasData
     }
 
     Item {

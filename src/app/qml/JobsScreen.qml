@@ -21,15 +21,11 @@ Item {
         shell: screen.home
     }
 
-    BusyIndicator {
+    PullIndicator {
         objectName: "jobs-pull"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
-        z: 1
-        width: 32
-        height: 32
-        visible: controller.refreshing
-        running: visible
+        active: controller.refreshing
     }
 
     ListView {

@@ -21,16 +21,11 @@ HudBackground {
     // F5, Ctrl+R and the wheel fetch again as pulling the list down does.
     function refresh() { controller.load() }
 
-    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
-    BusyIndicator {
+    PullIndicator {
         objectName: "money-pull"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
-        z: 1
-        width: 32
-        height: 32
-        visible: controller.loading && controller.hasData
-        running: visible
+        active: controller.loading && controller.hasData
     }
 
     // Until the first answer: the error text, or a spinner while it loads.

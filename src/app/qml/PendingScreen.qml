@@ -31,17 +31,12 @@ HudBackground {
     // F5, Ctrl+R and the wheel check again as pulling the list down does.
     function refresh() { controller.check() }
 
-    // Shown while a pull (or F5, Ctrl+R, the wheel) fetches again what is already shown.
-    BusyIndicator {
+    PullIndicator {
         objectName: "pending-pull"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bar.bottom
         anchors.topMargin: 8
-        z: 1
-        width: 32
-        height: 32
-        visible: controller.checking
-        running: visible
+        active: controller.checking
     }
 
     Flickable {

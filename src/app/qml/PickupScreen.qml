@@ -58,16 +58,12 @@ HudBackground {
         }
     }
 
-    BusyIndicator {
+    PullIndicator {
         objectName: "pickup-pull"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bar.bottom
         anchors.topMargin: 8
-        z: 1
-        width: 32
-        height: 32
-        visible: page.pulled
-        running: visible
+        active: page.pulled
     }
 
     Flickable {
