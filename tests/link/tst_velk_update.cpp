@@ -358,6 +358,44 @@ private Q_SLOTS:
         rig.server().on("GET", u"/static/updates/delivery-4.zip"_s, ScriptedReply::cutMidReply(200, body));
         QVERIFY(downloadError(rig, rig.offer(u"delivery-4.zip"_s, body.size())) != u"<none>"_s);
         QVERIFY(!QFile::exists(rig.dir() + u"/delivery-4.zip"_s));
+        // Silent in the middle of the body: the idle limit ends it, and what came is kept to resume.
+        rig.server().on("GET", u"/static/updates/delivery-5.zip"_s, ScriptedReply::stallMidReply(200, body));
+        QCOMPARE(downloadError(rig, rig.offer(u"delivery-5.zip"_s, body.size())), u"no data in time"_s);
+        QCOMPARE(QFileInfo(rig.dir() + u"/delivery-5.zip.part"_s).size(), body.size() / 2);
+        QVERIFY(!QFile::exists(rig.dir() + u"/delivery-5.zip"_s));
+        rig.server().stopStalling();
+    }
+
+    void oneDownloadPerArchive_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("both get the archive") << 200;
+        QTest::newRow("both get the error") << 404;
+    }
+    void oneDownloadPerArchive() {
+        // The background check is still fetching when the partner presses "Update": the second
+        // asker waits for the same download and follows its progress; the file is fetched once.
+        QFETCH(int, status);
+        UpdateRig rig;
+        const QByteArray body = archiveBytes(300000);
+        rig.server().on("GET", u"/static/updates/delivery-7.zip"_s,
+                        ScriptedReply::text(status, status == 200 ? body : QByteArray("gone"), "application/zip")
+                            .after(100));
+        const VelkUpdate offer = rig.offer(u"delivery-7.zip"_s, body.size(), hexSha256(body));
+        QList<double> followed;
+        QCoro::Task<QString> first = rig.updater->_download(offer);
+        QCoro::Task<QString> joined = rig.updater->_download(offer, [&](double f) { followed << f; });
+        if (status == 200) {
+            const QString target = rig.dir() + u"/delivery-7.zip"_s;
+            QCOMPARE(await(std::move(first)), target);
+            QCOMPARE(await(std::move(joined)), target);
+            QCOMPARE(readAll(target), body);
+            QVERIFY(!followed.isEmpty());
+            QCOMPARE(followed.last(), 1.0);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(VelkDownloadError, await(std::move(first)));
+            QVERIFY_THROWS_EXCEPTION(VelkDownloadError, await(std::move(joined)));
+        }
+        QCOMPARE(rig.server().requests("GET", u"/static/updates/delivery-7.zip"_s).size(), 1);
     }
 
     void downloadResumes_data() {
@@ -391,6 +429,31 @@ private Q_SLOTS:
         rig.server().on("GET", u"/static/updates/delivery-6.zip"_s,
                         ScriptedReply::text(200, body, "application/zip"));
         QCOMPARE(readAll(await(rig.updater->_download(rig.offer(u"delivery-6.zip"_s, body.size())))), body);
+        QVERIFY(!rig.server().last().hasHeader("Range"));
+    }
+
+    void aBadEarlierPartIsRefusedThenFetchedAnew() {
+        // What an earlier try left is not what the server has: the digest, taken over the whole
+        // file, refuses the result and deletes it; the next try starts from nothing.
+        UpdateRig rig;
+        const QByteArray body = archiveBytes(200000);
+        QByteArray earlier = body.left(50000);
+        earlier[100] = char(earlier[100] ^ 0x01);
+        writeFile(rig.dir() + u"/delivery-8.zip.part"_s, earlier);
+        rig.server().on("GET", u"/static/updates/delivery-8.zip"_s, [&](const ScriptedRequest &request) {
+            const QByteArray range = request.header("Range");
+            if (!range.startsWith("bytes="))
+                return ScriptedReply::text(200, body, "application/zip");
+            const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+            return ScriptedReply::text(206, body.mid(from), "application/zip")
+                .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                                 QByteArray::number(body.size() - 1) + '/' +
+                                                 QByteArray::number(body.size()));
+        });
+        const VelkUpdate offer = rig.offer(u"delivery-8.zip"_s, body.size(), hexSha256(body));
+        QCOMPARE(downloadError(rig, offer), u"archive refused: wrong sha256"_s);
+        QVERIFY(!QFile::exists(rig.dir() + u"/delivery-8.zip.part"_s));
+        QCOMPARE(readAll(await(rig.updater->_download(offer))), body);
         QVERIFY(!rig.server().last().hasHeader("Range"));
     }
 

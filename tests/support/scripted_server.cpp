@@ -254,6 +254,12 @@ ScriptedReply ScriptedReply::cutMidReply(int status, const QByteArray &body) {
     return reply;
 }
 
+ScriptedReply ScriptedReply::stallMidReply(int status, const QByteArray &body) {
+    ScriptedReply reply = json(status, body);
+    reply.fault = Fault::StallMidReply;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::dropConnection() {
     ScriptedReply reply;
     reply.fault = Fault::CloseWithoutReply;
@@ -509,6 +515,11 @@ void ScriptedConnection::answer(const ScriptedReply &reply, bool headRequest, bo
     case ScriptedReply::Fault::CutMidReply:
         m_socket->write(head + body.left(body.size() / 2));
         closeGracefully();
+        return;
+    case ScriptedReply::Fault::StallMidReply:
+        m_socket->write(head + body.left(body.size() / 2));
+        m_stalled = true;
+        m_buffer.clear();
         return;
     case ScriptedReply::Fault::CloseWithoutReply:
         closeGracefully();

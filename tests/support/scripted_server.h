@@ -72,6 +72,7 @@ struct ScriptedReply {
         None,
         Stall,            // read the request and never answer
         CutMidReply,      // send the head and about half the body, then close the connection
+        StallMidReply,    // send the head and about half the body, then send nothing more
         CloseWithoutReply // close the connection without sending anything
     };
 
@@ -91,6 +92,8 @@ struct ScriptedReply {
     // The connection stays open without an answer until stopStalling() or the server's destruction.
     static ScriptedReply stall();
     static ScriptedReply cutMidReply(int status, const QByteArray &body);
+    // Like stall(), but only after the head and about half the body have gone out.
+    static ScriptedReply stallMidReply(int status, const QByteArray &body);
     static ScriptedReply dropConnection();
 
     [[nodiscard]] ScriptedReply after(int ms) const;
@@ -134,8 +137,9 @@ public:
     // true: stop listening and cut every open connection, so clients get "connection refused" as with
     // no network. false: listen again on the same port. Returns whether the server is in the asked state.
     bool refuseConnections(bool refuse);
-    // Closes every connection held by a stall() reply. Note that QNetworkAccessManager resends a request
-    // whose connection closes before any answer (as after dropConnection()), so the route is asked again.
+    // Closes every connection held by a stall() or stallMidReply() reply. Note that QNetworkAccessManager
+    // resends a request whose connection closes before any answer (as after dropConnection()), so the route
+    // is asked again.
     void stopStalling();
 
 Q_SIGNALS:
