@@ -20,10 +20,6 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-#ifndef Q_MOC_RUN
-#include "core/deferred.h"
-#endif
-
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -337,6 +333,41 @@ QCoro::Task<QString> VelkUpdater::_download(VelkUpdate offer, std::function<void
     if (!name)
         throw VelkDownloadError("the address names no archive");
     const QString target = dir + QLatin1Char('/') + *name;
+
+    if (const auto found = m_underway.constFind(target); found != m_underway.cend()) {
+        const std::shared_ptr<Underway> underway = *found;
+        if (onProgress)
+            underway->listeners.push_back(onProgress);
+        const Deferred<std::pair<QString, QString>> done = underway->done;
+        const std::pair<QString, QString> result = co_await done;
+        if (result.first.isEmpty())
+            throw VelkDownloadError(result.second.toStdString());
+        co_return result.first;
+    }
+    auto underway = std::make_shared<Underway>();
+    if (onProgress)
+        underway->listeners.push_back(onProgress);
+    m_underway.insert(target, underway);
+    QPointer<VelkUpdater> self(this);
+    QString path;
+    QString error;
+    try {
+        path = co_await _downloadInto(offer, target, underway);
+    } catch (const std::exception &e) {
+        error = QString::fromStdString(e.what());
+    }
+    if (self)
+        m_underway.remove(target);
+    underway->done.resolve({path, error});
+    if (path.isEmpty())
+        throw VelkDownloadError(error.toStdString());
+    co_return path;
+}
+
+QCoro::Task<QString> VelkUpdater::_downloadInto(VelkUpdate offer, QString target,
+                                                std::shared_ptr<Underway> underway) {
+    const QString dir = QFileInfo(target).absolutePath();
+    const QString name = QFileInfo(target).fileName();
     const QString partial = target + QStringLiteral(".part");
 
     // Earlier archives, partial downloads and logs of this app go; the script and the partial
@@ -345,7 +376,7 @@ QCoro::Task<QString> VelkUpdater::_download(VelkUpdate offer, std::function<void
     const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         const QString file = entry.fileName();
-        if (file.startsWith(prefix) && file != *name && file != *name + QStringLiteral(".part") &&
+        if (file.startsWith(prefix) && file != name && file != name + QStringLiteral(".part") &&
             !file.endsWith(QStringLiteral(".ps1")))
             QFile::remove(entry.absoluteFilePath());
     }
@@ -363,8 +394,13 @@ QCoro::Task<QString> VelkUpdater::_download(VelkUpdate offer, std::function<void
         }
     }
 
-    co_await _fetch(offer, partial, onProgress);
-    if (const std::optional<QString> refusal = velkArchiveRefusal(partial, check)) {
+    const std::function<void(double)> toListeners = [underway](double fraction) {
+        // A listener may start another download; the list is walked by index.
+        for (std::size_t i = 0; i < underway->listeners.size(); ++i)
+            underway->listeners[i](fraction);
+    };
+    const std::optional<QByteArray> digest = co_await _fetch(offer, partial, toListeners);
+    if (const std::optional<QString> refusal = velkArchiveRefusal(partial, check, digest)) {
         QFile::remove(partial);
         throw VelkDownloadError("archive refused: " + refusal->toStdString());
     }
@@ -375,7 +411,7 @@ QCoro::Task<QString> VelkUpdater::_download(VelkUpdate offer, std::function<void
     co_return target;
 }
 
-QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
+QCoro::Task<std::optional<QByteArray>> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
                                         std::function<void(double)> onProgress) {
     // A client of its own, closed at the end however the download ends.
     const std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> client(
@@ -401,8 +437,8 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
         r->disconnect();
         r->deleteLater();
     });
-    // Nothing is held in memory beyond this: the body goes to the disk as it comes.
-    reply->setReadBufferSize(4 * kChunk);
+    // Nothing is held in memory beyond this (1 MiB): the body goes to the disk as it comes.
+    reply->setReadBufferSize(16 * kChunk);
 
     struct State {
         bool started = false;
@@ -410,6 +446,7 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
         QString error;
         qint64 received = 0;
         qint64 expected = 0;
+        std::unique_ptr<VelkSha256> digest; // of everything in the partial file, when wanted
     };
     auto state = std::make_shared<State>();
     Deferred<bool> done;
@@ -426,7 +463,8 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
     const std::chrono::milliseconds idle = m_limits.idle;
     // The head is in: continue the partial file (206 from where it ends), start it over (200),
     // or fail with the status. False when the download ends here.
-    auto begin = [reply, state, &part, resumeAt, size]() -> bool {
+    const bool wantDigest = !offer.sha256.trimmed().isEmpty();
+    auto begin = [reply, state, &part, resumeAt, size, wantDigest]() -> bool {
         if (state->started)
             return true;
         const QVariant attribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -437,6 +475,16 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
             return true; // followed by the client
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (status == 206 && resumeAt > 0 && continuesAt(*reply, resumeAt)) {
+            if (wantDigest) {
+                // The digest covers the whole file: what an earlier try left comes first.
+                state->digest = std::make_unique<VelkSha256>();
+                QFile earlier(part.fileName());
+                if (!earlier.open(QIODevice::ReadOnly) || !state->digest->add(earlier) || earlier.size() != resumeAt) {
+                    state->error = QStringLiteral("partial file not readable");
+                    state->dropPartial = true;
+                    return false;
+                }
+            }
             if (!part.open(QIODevice::WriteOnly | QIODevice::Append)) {
                 state->error = QStringLiteral("partial file not writable");
                 return false;
@@ -448,6 +496,8 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
                 state->error = QStringLiteral("partial file not writable");
                 return false;
             }
+            if (wantDigest)
+                state->digest = std::make_unique<VelkSha256>();
             state->expected = length.isValid() ? length.toLongLong() : size;
         } else {
             state->error = QStringLiteral("HTTP ") + QString::number(status);
@@ -457,15 +507,21 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
         state->started = true;
         return true;
     };
-    // Everything that has arrived goes to the partial file.
-    auto drain = [reply, state, &part, onProgress]() -> bool {
+    // Everything that has arrived goes to the partial file (and into the digest), through one
+    // buffer: nothing is allocated per read.
+    auto buffer = std::make_shared<QByteArray>(kChunk, Qt::Uninitialized);
+    auto drain = [reply, state, &part, onProgress, buffer]() -> bool {
         while (reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(kChunk);
-            if (part.write(chunk) != chunk.size()) {
+            const qint64 read = reply->read(buffer->data(), kChunk);
+            if (read <= 0)
+                break;
+            if (part.write(buffer->constData(), read) != read) {
                 state->error = QStringLiteral("partial file not written");
                 return false;
             }
-            state->received += chunk.size();
+            if (state->digest)
+                state->digest->add(buffer->constData(), read);
+            state->received += read;
         }
         if (onProgress && state->expected > 0)
             onProgress(double(state->received) / double(state->expected));
@@ -521,5 +577,7 @@ QCoro::Task<qint64> VelkUpdater::_fetch(VelkUpdate offer, QString partial,
     }
     if ((state->expected > 0 && state->received < state->expected) || (size > 0 && state->received != size))
         throw VelkDownloadError("incomplete download");
-    co_return state->received;
+    if (!state->digest)
+        co_return std::nullopt;
+    co_return state->digest->hex();
 }

@@ -12,10 +12,17 @@
 #include <memory>
 #include <optional>
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#ifndef Q_MOC_RUN
+#include "core/deferred.h"
+#endif
 
 class Folders;
 class Lifecycle;
@@ -145,8 +152,19 @@ Q_SIGNALS:
     void velkUpdateCountChanged();
 
 private:
+    // A download under way: whoever asks for the same archive meanwhile waits for its end (the
+    // path, or the error's text) and follows its progress, so one file is never written twice.
+    struct Underway {
+        Deferred<std::pair<QString, QString>> done;
+        std::vector<std::function<void(double)>> listeners;
+    };
+
     QCoro::Task<> _offerRestart(VelkReadyUpdate archive);
-    QCoro::Task<qint64> _fetch(VelkUpdate offer, QString part, std::function<void(double)> onProgress);
+    QCoro::Task<QString> _downloadInto(VelkUpdate offer, QString target, std::shared_ptr<Underway> underway);
+    // Fetches the archive into `part` (continuing it when it can); gives the SHA-256 of the whole
+    // file, taken as it was written, when the offer has a digest to compare it with.
+    QCoro::Task<std::optional<QByteArray>> _fetch(VelkUpdate offer, QString part,
+                                                  std::function<void(double)> onProgress);
     void _forgetReady();
 
     VelkRegistry &m_registry;
@@ -161,6 +179,7 @@ private:
     Limits m_limits;
     int m_count = 0;
     bool m_checked = false; // the background check of this run has started
+    QHash<QString, std::shared_ptr<Underway>> m_underway; // by the archive's path
 };
 
 // The file of a path is owned by the user running this process (always true where the system

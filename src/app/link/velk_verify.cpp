@@ -1,9 +1,10 @@
 #include "velk_verify.h"
 
 #include <memory>
+#include <optional>
 #include <openssl/evp.h>
-#include <QCryptographicHash>
 #include <QFile>
+#include <QIODevice>
 #include <stdexcept>
 
 namespace {
@@ -19,8 +20,35 @@ std::optional<QByteArray> fromBase64(const QString &text) {
     return *decoded;
 }
 
-// Ed25519 signs the message itself, not a digest of it, so the whole file goes to OpenSSL in
-// one call: through a read-only mapping, which the system pages in and out as it likes.
+// The whole file as one read-only mapping, which the system pages in and out as it likes: the
+// signature check hands it to OpenSSL in one call. Unmapped with the object.
+class MappedFile {
+public:
+    explicit MappedFile(QFile &file) : m_file(file), m_size(file.size()) {
+        if (m_size > 0)
+            m_bytes = file.map(0, m_size);
+    }
+    ~MappedFile() {
+        if (m_size > 0 && m_bytes)
+            m_file.unmap(m_bytes);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    bool ok() const { return m_size == 0 || m_bytes; }
+    const unsigned char *data() const {
+        static const unsigned char empty = 0;
+        return m_size > 0 ? m_bytes : &empty;
+    }
+    size_t size() const { return size_t(m_size); }
+
+private:
+    QFile &m_file;
+    qint64 m_size;
+    uchar *m_bytes = nullptr;
+};
+
+// Ed25519 signs the message itself, not a digest of it, so the whole file goes in one call.
 bool signatureValid(QFile &file, const QByteArray &signature, const QByteArray &key) {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
@@ -31,23 +59,48 @@ bool signatureValid(QFile &file, const QByteArray &signature, const QByteArray &
     if (!publicKey || !context ||
         EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1)
         return false;
-    const qint64 size = file.size();
-    static const unsigned char empty = 0;
-    const unsigned char *bytes = &empty;
-    if (size > 0) {
-        bytes = file.map(0, size);
-        if (!bytes)
-            return false;
-    }
-    const bool valid =
-        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                         size_t(signature.size()), bytes, size_t(size)) == 1;
-    if (size > 0)
-        file.unmap(const_cast<unsigned char *>(bytes));
-    return valid;
+    const MappedFile bytes(file);
+    return bytes.ok() &&
+           EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()), bytes.data(), bytes.size()) == 1;
 }
 
 } // namespace
+
+struct VelkSha256::Context {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+};
+
+VelkSha256::VelkSha256() : m_context(std::make_unique<Context>()) {
+    if (!m_context->md || EVP_DigestInit_ex(m_context->md.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 not available");
+}
+
+VelkSha256::~VelkSha256() = default;
+
+void VelkSha256::add(const char *data, qint64 size) {
+    if (size > 0)
+        EVP_DigestUpdate(m_context->md.get(), data, size_t(size));
+}
+
+bool VelkSha256::add(QIODevice &device) {
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = device.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        add(buffer.constData(), read);
+    }
+}
+
+QByteArray VelkSha256::hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_context->md.get(), digest, &length);
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+}
 
 QByteArray velkUpdateKey(const QString &base64) {
     if (base64.trimmed().isEmpty())
@@ -58,16 +111,23 @@ QByteArray velkUpdateKey(const QString &base64) {
     return *key;
 }
 
-std::optional<QString> velkArchiveRefusal(const QString &path, const VelkArchiveCheck &check) {
+std::optional<QString> velkArchiveRefusal(const QString &path, const VelkArchiveCheck &check,
+                                          const std::optional<QByteArray> &digest) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("archive not readable");
     if (!check.sha256.trimmed().isEmpty()) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!hash.addData(&file))
-            return QStringLiteral("archive not readable");
+        QByteArray actual;
+        if (digest) {
+            actual = *digest;
+        } else {
+            VelkSha256 hash;
+            if (!hash.add(file))
+                return QStringLiteral("archive not readable");
+            actual = hash.hex();
+        }
         const QByteArray expected = check.sha256.trimmed().toLower().toLatin1();
-        if (hash.result().toHex() != expected)
+        if (actual != expected)
             return QStringLiteral("wrong sha256");
     }
     if (!check.publicKey.isEmpty()) {
