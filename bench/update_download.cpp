@@ -1,0 +1,117 @@
+// One download of an update archive by the updater's own `_download` (streamed to the disk and,
+// with --sha256, checked against that digest), as the application does it, on the fake device. Prints the time
+// and the memory the download added:
+//
+//   bench_update_download --url https://… --size BYTES [--sha256 HEX] [--ca PEM]
+//   SECONDS 0.412 RSS_BEFORE_KIB 41234 PEAK_KIB 43120
+//
+// The TLS machinery is warmed by one small request first, so the growth is the download's own.
+// bench/update_download.py runs it beside curl on the same archive and prints the comparison.
+#include "link/velk_content.h"
+#include "link/velk_http.h"
+#include "link/velk_install.h"
+#include "link/velk_registry.h"
+#include "link/velk_update.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "ui/navigator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+
+#include <cstdio>
+
+namespace {
+
+qint64 statusKib(const char *field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+void trust(const QString &pemFile) {
+    QFile pem(pemFile);
+    if (!pem.open(QIODevice::ReadOnly))
+        return;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+// A small request to the same origin, so that TLS is set up before the measurement.
+void warmUp(const QUrl &url) {
+    QNetworkAccessManager client;
+    QNetworkRequest request(url.resolved(QUrl(QStringLiteral("/static/velk-apps.json"))));
+    QNetworkReply *reply = client.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addOptions({{QStringLiteral("url"), QStringLiteral("the archive's https address"), QStringLiteral("url")},
+                        {QStringLiteral("size"), QStringLiteral("its size in bytes"), QStringLiteral("bytes")},
+                        {QStringLiteral("sha256"), QStringLiteral("its SHA-256 (hex)"), QStringLiteral("hex")},
+                        {QStringLiteral("ca"), QStringLiteral("an extra CA to trust (PEM)"), QStringLiteral("pem")}});
+    options.process(app);
+    const QUrl url(options.value(QStringLiteral("url")));
+    if (options.isSet(QStringLiteral("ca")))
+        trust(options.value(QStringLiteral("ca")));
+
+    FakePlatform device;
+    Platform platform = device.take();
+    QNetworkAccessManager linkClient;
+    VelkHttp http(linkClient, url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString(), *platform.clock);
+    VelkContent content(http, *platform.prefs, *platform.folders, platform.version.buildNumber);
+    VelkRegistry registry(http, *platform.prefs, content);
+    Navigator navigator;
+    VelkUpdater updater(registry, *platform.prefs, *platform.folders, *platform.lifecycle, navigator,
+                        *platform.processes, makeVelkInstaller(*platform.processes),
+                        platform.version.buildNumber, {}, VelkUpdater::Limits{});
+
+    VelkUpdate offer;
+    offer.app = *registry.velkAppById(velkSelfId());
+    offer.build = platform.version.buildNumber + 1;
+    offer.size = options.value(QStringLiteral("size")).toLongLong();
+    offer.address = url.toString();
+    offer.sha256 = options.value(QStringLiteral("sha256"));
+
+    warmUp(url);
+    // The peak starts over here ("5" resets the process's high-water mark).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKib("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const QString path = testing::await(updater._download(offer), 600000);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        if (QFileInfo(path).size() != offer.size) {
+            std::fprintf(stderr, "the archive has the wrong size\n");
+            return 1;
+        }
+        std::printf("SECONDS %.3f RSS_BEFORE_KIB %lld PEAK_KIB %lld\n", seconds, before, statusKib("VmHWM:"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "download failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
