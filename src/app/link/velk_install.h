@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <QByteArray>
 #include <QString>
 #include <stdexcept>
 
@@ -34,6 +35,7 @@ struct VelkInstallJob {
 QString velkApplyScript(const QString &dest, const QString &exe, qint64 pid, bool restart,
                         const QString &work, const QString &zip);
 
+#ifndef Q_OS_WIN
 // The Linux apply script. It holds no path: it takes dest, exe, pid, restart ("1" or "0"), work and
 // zip as its arguments, in that order.
 QString velkApplyShellScript();
@@ -43,6 +45,11 @@ QString velkApplyShellScript();
 // points outside `work`, or an archive that is not one top folder. A refused or broken archive
 // leaves no work folder behind. Throws VelkInstallError.
 void velkUnpack(const QString &zip, const QString &work);
+#endif
+
+// Writes a script whole (a reader never sees half of it) with the owner's rights only, and
+// executable when asked. Throws VelkInstallError.
+void velkWriteScript(const QString &path, const QByteArray &bytes, bool executable);
 
 class VelkInstaller {
 public:
@@ -57,8 +64,10 @@ public:
 // The PowerShell form: `delivery_apply.ps1` (UTF-8 with a byte-order mark) beside the archive,
 // run by powershell.exe with the execution policy bypassed and no window.
 std::unique_ptr<VelkInstaller> makeWindowsVelkInstaller(Processes &processes);
+#ifndef Q_OS_WIN
 // The POSIX form: the archive unpacked into the work folder now, `delivery_apply.sh` beside the
 // archive, run by /bin/sh with the paths as arguments.
 std::unique_ptr<VelkInstaller> makeLinuxVelkInstaller(Processes &processes);
+#endif
 // The form of the system this build runs on.
 std::unique_ptr<VelkInstaller> makeVelkInstaller(Processes &processes);

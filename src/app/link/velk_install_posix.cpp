@@ -1,0 +1,236 @@
+// The install step on Linux (and other POSIX systems): the archive checked and unpacked
+// in-process with libarchive, then a detached shell script that waits, copies and restarts.
+#include "velk_install.h"
+
+#include "platform/processes.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <memory>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// A name inside the archive that would land outside the work folder: absolute (a leading
+// separator or a drive) or with a ".." segment. Both separators count, as a ZIP made on Windows
+// may use either.
+bool escapes(const QString &name) {
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
+        return true;
+    const QStringList segments = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return segments.contains(QStringLiteral(".."));
+}
+
+// A symbolic link named `name` whose target `target`, read from the link's own folder, leaves
+// the work folder (or is absolute).
+bool linkLeaves(const QString &name, const QString &target) {
+    if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('\\')) ||
+        (target.size() >= 2 && target.at(1) == QLatin1Char(':')))
+        return true;
+    // Resolve the target against the link's own folder, segment by segment.
+    QStringList place = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!place.isEmpty())
+        place.removeLast();
+    for (const QString &segment :
+         target.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (place.isEmpty())
+                return true;
+            place.removeLast();
+            continue;
+        }
+        place << segment;
+    }
+    return false;
+}
+
+QString topOf(const QString &name) {
+    return name.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+}
+
+using ArchivePtr = std::unique_ptr<struct archive, int (*)(struct archive *)>;
+
+ArchivePtr openZip(const QString &zip) {
+    ArchivePtr reader(archive_read_new(), &archive_read_free);
+    archive_read_support_format_zip(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(zip).constData(), 64 * 1024) != ARCHIVE_OK)
+        throw VelkInstallError(std::string("archive not readable: ") + archive_error_string(reader.get()));
+    return reader;
+}
+
+QString entryName(struct archive_entry *entry) {
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return utf8 ? QString::fromUtf8(utf8) : QFile::decodeName(archive_entry_pathname(entry));
+}
+
+// First pass: every name checked, before anything is written.
+void checkEntries(const QString &zip) {
+    ArchivePtr reader = openZip(zip);
+    struct archive_entry *entry = nullptr;
+    QString top;
+    bool inside = false; // something below the top folder
+    int result = ARCHIVE_OK;
+    while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        const QString name = entryName(entry);
+        if (name.isEmpty() || escapes(name))
+            throw VelkInstallError("archive entry outside the work folder: " + name.toStdString());
+        if (const char *hard = archive_entry_hardlink(entry)) {
+            if (escapes(QString::fromUtf8(hard)))
+                throw VelkInstallError("archive link outside the work folder: " + name.toStdString());
+        }
+        if (archive_entry_filetype(entry) == AE_IFLNK) {
+            const char *target = archive_entry_symlink(entry);
+            if (!target || linkLeaves(name, QString::fromUtf8(target)))
+                throw VelkInstallError("archive link outside the work folder: " + name.toStdString());
+        }
+        const QString first = topOf(name);
+        if (top.isEmpty())
+            top = first;
+        else if (first != top)
+            throw VelkInstallError("the archive is not one top folder");
+        if (name.section(QLatin1Char('/'), 1, -1, QString::SectionSkipEmpty).size() > 0)
+            inside = true;
+        else if (archive_entry_filetype(entry) != AE_IFDIR)
+            throw VelkInstallError("the archive is not one top folder");
+    }
+    if (result != ARCHIVE_EOF)
+        throw VelkInstallError(std::string("archive broken: ") + archive_error_string(reader.get()));
+    if (!inside)
+        throw VelkInstallError("the archive is not one top folder");
+}
+
+// libarchive's guards work on the names as written, relative to the working folder (as its own
+// tools do with -C): the working folder is the work folder while the entries are written, and
+// goes back afterwards, however the unpacking ends.
+class InFolder {
+public:
+    explicit InFolder(const QString &folder) : m_previous(QDir::currentPath()) {
+        if (!QDir::setCurrent(folder))
+            throw VelkInstallError("work folder not entered");
+    }
+    ~InFolder() { QDir::setCurrent(m_previous); }
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+
+private:
+    QString m_previous;
+};
+
+void extractAll(const QString &zip, const QString &work) {
+    ArchivePtr reader = openZip(QFileInfo(zip).absoluteFilePath());
+    ArchivePtr writer(archive_write_disk_new(), &archive_write_free);
+    // libarchive's own guards as well: no absolute names, no "..", nothing written through a link.
+    archive_write_disk_set_options(
+        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                          ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+    archive_write_disk_set_standard_lookup(writer.get());
+    const InFolder inside(work);
+    struct archive_entry *entry = nullptr;
+    int result = ARCHIVE_OK;
+    while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
+            throw VelkInstallError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+        const void *block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int read = ARCHIVE_OK;
+        while ((read = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+            if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
+                throw VelkInstallError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+        }
+        if (read != ARCHIVE_EOF)
+            throw VelkInstallError(std::string("archive broken: ") + archive_error_string(reader.get()));
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+            throw VelkInstallError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+    }
+    if (result != ARCHIVE_EOF)
+        throw VelkInstallError(std::string("archive broken: ") + archive_error_string(reader.get()));
+}
+
+class LinuxInstaller final : public VelkInstaller {
+public:
+    explicit LinuxInstaller(Processes &processes) : m_processes(processes) {}
+
+    void prepare(const VelkInstallJob &job) override {
+        velkUnpack(job.zip, job.work);
+        velkWriteScript(script(job), velkApplyShellScript().toUtf8(), true);
+    }
+
+    void launch(const VelkInstallJob &job) override {
+        const QStringList arguments = {script(job),
+                                       job.dest,
+                                       job.exe,
+                                       QString::number(job.pid),
+                                       job.restart ? QStringLiteral("1") : QStringLiteral("0"),
+                                       job.work,
+                                       job.zip};
+        if (!m_processes.startDetached(QStringLiteral("/bin/sh"), arguments))
+            throw VelkInstallError("/bin/sh not started");
+    }
+
+private:
+    static QString script(const VelkInstallJob &job) {
+        return job.folder + QStringLiteral("/delivery_apply.sh");
+    }
+    Processes &m_processes;
+};
+
+} // namespace
+
+QString velkApplyShellScript() {
+    // The archive is already unpacked into the work folder and checked (one top folder, nothing
+    // outside it); this only waits for the application to end, copies and restarts.
+    return QStringLiteral(R"SH(#!/bin/sh
+# Installs an unpacked update of KALIVO Delivery once the application has ended.
+# Arguments: dest exe pid restart work zip
+dest=$1 exe=$2 pid=$3 restart=$4 work=$5 zip=$6
+case $pid in ''|*[!0-9]*|0) pid= ;; esac
+waited=0
+while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 1200 ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+done
+sleep 0.7
+fail() {
+  printf '%s %s\n' "$(date)" "$1" >> "$zip.log"
+}
+src=
+for entry in "$work"/*; do
+  if [ -d "$entry" ] && [ ! -L "$entry" ]; then src=$entry; break; fi
+done
+if [ -z "$src" ]; then
+  fail "empty update"
+elif ! err=$(cp -R -- "$src"/. "$dest"/ 2>&1); then
+  fail "copy failed ($err)"
+else
+  rm -rf -- "$work"
+  rm -f -- "$zip"
+fi
+if [ "$restart" = 1 ]; then
+  "$exe" </dev/null >/dev/null 2>&1 &
+fi
+)SH");
+}
+
+void velkUnpack(const QString &zip, const QString &work) {
+    QDir(work).removeRecursively();
+    try {
+        checkEntries(zip);
+        if (!QDir().mkpath(work))
+            throw VelkInstallError("work folder not made");
+        extractAll(zip, work);
+    } catch (...) {
+        QDir(work).removeRecursively();
+        throw;
+    }
+}
+
+std::unique_ptr<VelkInstaller> makeLinuxVelkInstaller(Processes &processes) {
+    return std::make_unique<LinuxInstaller>(processes);
+}
