@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release preset and writes the release archive delivery-<build>.zip: one top folder
-# delivery-<build>/ with dropline and data/app.so (the application library; the QML modules,
-# styles and assets are compiled into it), exactly the form the update's install step copies over
-# the application's folder. Beside it: <archive>.sha256 (hex) and, with a key, <archive>.sig
-# (Ed25519 over the archive's bytes, base64), which the stand-in publishes with its offer.
+# Builds the release preset (in build/package) and writes the release archive
+# delivery-<build>.zip: one top folder delivery-<build>/ with dropline and data/app.so (the
+# application library; the QML modules, styles and assets are compiled into it), exactly the form
+# the update's install step copies over the application's folder. Beside it: <archive>.sha256
+# (hex) and, with a key, <archive>.sig (Ed25519 over the archive's bytes, base64), which the
+# stand-in publishes with its offer.
 #
 #   scripts/package.sh [--build N] [--out DIR] [--key PEM] [--ca PEM] [--origin URL]
 #
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
     --key) key=$(realpath -m "$2"); shift 2 ;;
     --ca) ca=$(realpath -m "$2"); shift 2 ;;
     --origin) origin="$2"; shift 2 ;;
-    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
   esac
 done
 case "$build" in ''|*[!0-9]*) echo "package.sh: --build takes a whole number" >&2; exit 2 ;; esac
@@ -42,15 +43,18 @@ if [ -s "$key" ]; then
 fi
 settings+=(-DDROPLINE_UPDATE_KEY="$public")
 
-cmake --preset release "${settings[@]}" >/dev/null
-cmake --build --preset release --target dropline app
+# A build folder of its own: the package's settings (its build number, an extra CA) never reach
+# the release build that `cmake --install` takes.
+build_dir="$root/build/package"
+cmake --preset release -B "$build_dir" "${settings[@]}" >/dev/null
+cmake --build "$build_dir" --target dropline app
 
 name="delivery-$build"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/data" "$out"
-install -m 755 build/release/src/host/dropline "$stage/$name/dropline"
-install -m 644 build/release/data/app.so "$stage/$name/data/app.so"
+install -m 755 "$build_dir/dropline" "$stage/$name/dropline"
+install -m 644 "$build_dir/data/app.so" "$stage/$name/data/app.so"
 
 archive="$out/$name.zip"
 rm -f "$archive" "$archive.sha256" "$archive.sig"
