@@ -3,6 +3,7 @@
 // built from them.
 #include "theme/hud_style.h"
 #include "theme/hud_theme.h"
+#include "widgets/box_painter.h"
 #include "widgets/hud.h"
 #include "widgets/hud_items.h"
 #include "widgets/responsive_grid.h"
@@ -138,6 +139,36 @@ private Q_SLOTS:
         QCOMPARE(style.shadowColor.rgb(), cyan.rgb());
         QVERIFY(hasOpacity(style.shadowColor, 0.55));
         QCOMPARE(style.shadowBlur, 12.0);
+    }
+
+    void blurSpreadsEvenlyWhateverTheLinePadding_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("lines without padding") << 40;
+        QTest::newRow("padded lines") << 37; // an Alpha8 line is padded to 4 bytes
+    }
+    void blurSpreadsEvenlyWhateverTheLinePadding() {
+        // An opaque stripe down the whole image: away from the top and bottom every row blurs the
+        // same, and each row fades alike to both sides (lines walked with the image's own length).
+        QFETCH(int, width);
+        QImage image(width, 41, QImage::Format_Alpha8);
+        image.fill(0);
+        const int centre = 15;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = centre - 1; x <= centre + 1; ++x)
+                image.scanLine(y)[x] = 255;
+        blurAlpha(image, 3);
+        const auto at = [&](int x, int y) { return int(image.constScanLine(y)[x]); };
+        for (int y = 15; y <= 25; ++y)
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(at(x, y), at(x, 20));
+        for (int d = 1; d <= 10; ++d) {
+            QCOMPARE(at(centre - d, 20), at(centre + d, 20));
+            QVERIFY(at(centre + d, 20) <= at(centre + d - 1, 20));
+        }
+        QVERIFY(at(centre, 20) > 0 && at(centre, 20) < 255);
+        QVERIFY(at(centre + 4, 20) > 0);
+        QCOMPARE(at(width - 1, 20), 0);
+        QVERIFY(at(centre, 0) < at(centre, 20)); // the top fades into what lies above it
     }
 
     void gridColumnsFollowTheWidth_data() {

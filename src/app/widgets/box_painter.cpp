@@ -37,21 +37,26 @@ qreal shadowReach(const QList<BoxShadow> &shadows) {
 
 namespace {
 
-// One box pass along rows (or columns) with a window of 2r+1 pixels.
+// One box pass along rows (or columns) with a window of 2r+1 pixels. Works on the image's
+// bytes directly: asking the image for each pixel's line costs more than the blur itself.
 void boxPass(QImage &img, int r, bool horizontal) {
     const int w = img.width(), h = img.height();
     const int lines = horizontal ? h : w, len = horizontal ? w : h;
+    uchar *const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    // The step between neighbours along a line, and between the starts of two lines.
+    const qsizetype along = horizontal ? 1 : stride, across = horizontal ? stride : 1;
     std::vector<int> src(len);
     const int window = 2 * r + 1;
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & { return horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l]; };
+        uchar *const line = bits + l * across;
         for (int i = 0; i < len; ++i)
-            src[i] = at(i);
+            src[i] = line[i * along];
         int sum = 0;
         for (int i = -r; i <= r; ++i)
             sum += (i >= 0 && i < len) ? src[i] : 0;
         for (int i = 0; i < len; ++i) {
-            at(i) = uchar((sum + window / 2) / window);
+            line[i * along] = uchar((sum + window / 2) / window);
             const int out = i - r, in = i + r + 1;
             sum += (in < len ? src[in] : 0) - (out >= 0 ? src[out] : 0);
         }
