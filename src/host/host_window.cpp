@@ -8,18 +8,25 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace {
 
-// The application icon in every size the build rendered from its drawing.
+// The application icon in every size the build rendered from its drawing. Read as PNG by name:
+// a reader left to guess the format first loads every image plugin of the system (SVG, JPEG,
+// GIF, ICO and their libraries), which costs the start-up tens of milliseconds.
 QIcon applicationIcon() {
     QIcon icon;
-    const QDir folder(QStringLiteral(":/dropline/icon"));
-    for (const QString &name : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(name));
+    const QDir folder(QStringLiteral(":/dropline/icon"), QStringLiteral("*.png"));
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QImage image(folder.filePath(name), "PNG");
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
