@@ -37,28 +37,66 @@ qreal shadowReach(const QList<BoxShadow> &shadows) {
 
 namespace {
 
-// One box pass along rows (or columns) with a window of 2r+1 pixels. Works on the image's
-// bytes directly: asking the image for each pixel's line costs more than the blur itself.
-void boxPass(QImage &img, int r, bool horizontal) {
+// The rounded mean of a window's sum, looked up: a division per pixel would cost more than the
+// rest of the blur.
+class WindowMean {
+public:
+    explicit WindowMean(int r) : m_means(size_t(255 * (2 * r + 1) + 1)) {
+        const int window = 2 * r + 1;
+        for (size_t sum = 0; sum < m_means.size(); ++sum)
+            m_means[sum] = uchar((int(sum) + window / 2) / window);
+    }
+    uchar operator()(int sum) const { return m_means[size_t(sum)]; }
+
+private:
+    std::vector<uchar> m_means;
+};
+
+// One box pass with a window of 2r+1 pixels along each row. Works on the image's bytes
+// directly: asking the image for each pixel's line costs more than the blur itself.
+void rowPass(QImage &img, int r, const WindowMean &mean) {
     const int w = img.width(), h = img.height();
-    const int lines = horizontal ? h : w, len = horizontal ? w : h;
-    uchar *const bits = img.bits();
-    const qsizetype stride = img.bytesPerLine();
-    // The step between neighbours along a line, and between the starts of two lines.
-    const qsizetype along = horizontal ? 1 : stride, across = horizontal ? stride : 1;
-    std::vector<int> src(len);
-    const int window = 2 * r + 1;
-    for (int l = 0; l < lines; ++l) {
-        uchar *const line = bits + l * across;
-        for (int i = 0; i < len; ++i)
-            src[i] = line[i * along];
+    std::vector<int> src(w);
+    for (int y = 0; y < h; ++y) {
+        uchar *const line = img.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            src[x] = line[x];
         int sum = 0;
         for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < len) ? src[i] : 0;
-        for (int i = 0; i < len; ++i) {
-            line[i * along] = uchar((sum + window / 2) / window);
-            const int out = i - r, in = i + r + 1;
-            sum += (in < len ? src[in] : 0) - (out >= 0 ? src[out] : 0);
+            sum += (i >= 0 && i < w) ? src[i] : 0;
+        for (int x = 0; x < w; ++x) {
+            line[x] = mean(sum);
+            const int out = x - r, in = x + r + 1;
+            sum += (in < w ? src[in] : 0) - (out >= 0 ? src[out] : 0);
+        }
+    }
+}
+
+// The same pass down each column, done a row at a time with one running sum per column, so the
+// memory is read in order rather than a line's length apart for every pixel.
+void columnPass(QImage &img, int r, const WindowMean &mean) {
+    const int w = img.width(), h = img.height();
+    const QImage src = img.copy();
+    std::vector<int> sums(w, 0);
+    for (int y = 0; y <= r && y < h; ++y) {
+        const uchar *const line = src.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            sums[x] += line[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *const line = img.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            line[x] = mean(sums[x]);
+        const int out = y - r, in = y + r + 1;
+        if (in < h) {
+            const uchar *const add = src.constScanLine(in);
+            for (int x = 0; x < w; ++x)
+                sums[x] += add[x];
+        }
+        if (out >= 0) {
+            const uchar *const drop = src.constScanLine(out);
+            for (int x = 0; x < w; ++x)
+                sums[x] -= drop[x];
         }
     }
 }
@@ -70,9 +108,10 @@ void blurAlpha(QImage &image, qreal sigma) {
         return;
     // Three box passes of this half-width approximate a Gaussian of the given sigma.
     const int r = qMax(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    const WindowMean mean(r);
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(image, r, true);
-        boxPass(image, r, false);
+        rowPass(image, r, mean);
+        columnPass(image, r, mean);
     }
 }
 
@@ -91,13 +130,22 @@ QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, 
         shape(p);
     }
     blurAlpha(mask, blurSigma(blurRadius) * dpr);
+    // The colour at each pixel's coverage, written directly: the same as filling the mask with
+    // the colour through a painter, without its three passes over the picture.
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawImage(0, 0, mask);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), color);
-    p.end();
+    const QRgb full = qPremultiply(color.rgba());
+    const auto scaled = [](uint channel, uint coverage) { return (channel * coverage + 127) / 255; };
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar *const coverage = mask.constScanLine(y);
+        auto *const line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const uint a = coverage[x];
+            line[x] = a == 0     ? 0
+                      : a == 255 ? full
+                                 : qRgba(int(scaled(qRed(full), a)), int(scaled(qGreen(full), a)),
+                                         int(scaled(qBlue(full), a)), int(scaled(qAlpha(full), a)));
+        }
+    }
     out.setDevicePixelRatio(dpr);
     return out;
 }
