@@ -5,6 +5,7 @@
 #include "theme/hud_theme.h"
 #include "widgets/box_painter.h"
 #include "widgets/hud.h"
+#include "widgets/hud_background_node.h"
 #include "widgets/hud_items.h"
 #include "widgets/responsive_grid.h"
 
@@ -13,7 +14,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSGClipNode>
+#include <QSGFlatColorMaterial>
+#include <QSGGeometryNode>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 bool hasOpacity(const QColor &c, qreal opacity) {
@@ -57,6 +63,41 @@ private Q_SLOTS:
         QVERIFY(nearGlow.green() > far.green() + 10);
         // The second glow, at the bottom right, is cyan: more blue than the far area.
         QVERIFY(canvas.pixelColor(940, 550).blue() > far.blue() + 8);
+    }
+
+    void backgroundNodesMatchThePaintedBackground() {
+        // The graphics card's form: the base from the background colour down to the base's bottom,
+        // the glows fading from their centre colour (premultiplied, as vertex colours are) to
+        // nothing inside a clip of the area, and one-unit grid quads right of and below each line.
+        const HudPainter painter = HudPainter::fromTheme(buildHudTheme(Brightness::Dark));
+        const QSizeF size(100, 80);
+        const std::unique_ptr<QSGNode> root(makeHudBackgroundNode(painter, size));
+        QCOMPARE(root->childCount(), 3);
+
+        const auto *base = static_cast<QSGGeometryNode *>(root->childAtIndex(0));
+        const auto *corners = base->geometry()->vertexDataAsColoredPoint2D();
+        QCOMPARE(base->geometry()->vertexCount(), 4);
+        const auto colourOf = [](const QSGGeometry::ColoredPoint2D &p) { return qRgba(p.r, p.g, p.b, p.a); };
+        QCOMPARE(colourOf(corners[0]), qPremultiply(painter.background().rgba()));
+        QCOMPARE(colourOf(corners[3]), qPremultiply(painter.baseBottom().rgba()));
+
+        QCOMPARE(root->childAtIndex(1)->type(), QSGNode::ClipNodeType);
+        const auto *clip = static_cast<QSGClipNode *>(root->childAtIndex(1));
+        QCOMPARE(clip->clipRect(), QRectF(QPointF(0, 0), size));
+        QCOMPARE(clip->childCount(), 2);
+        const auto *glow = static_cast<QSGGeometryNode *>(clip->childAtIndex(0))->geometry();
+        const auto *fan = glow->vertexDataAsColoredPoint2D();
+        const HudGeometry g = hudGeometry(size);
+        QVERIFY(QLineF(QPointF(fan[0].x, fan[0].y), g.first.centre).length() < 0.001); // vertices are floats
+        QCOMPARE(colourOf(fan[0]), qPremultiply(painter.firstGlow().rgba()));
+        QCOMPARE(colourOf(fan[1]), 0u);
+        QVERIFY(qAbs(QLineF(g.first.centre, QPointF(fan[1].x, fan[1].y)).length() - g.first.radius) < 0.01);
+
+        const auto *grid = static_cast<QSGGeometryNode *>(root->childAtIndex(2));
+        QCOMPARE(grid->geometry()->vertexCount(), int(g.verticalLines.size() + g.horizontalLines.size()) * 6);
+        const auto *quad = grid->geometry()->vertexDataAsPoint2D() + 6; // the line at x = 36
+        QCOMPARE(QRectF(QPointF(quad[0].x, quad[0].y), QPointF(quad[4].x, quad[4].y)), QRectF(36, 0, 1, 80));
+        QCOMPARE(static_cast<QSGFlatColorMaterial *>(grid->material())->color(), painter.gridColor());
     }
 
     void painterRepaintsOnlyWhenAFieldChanges_data() {

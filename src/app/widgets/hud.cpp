@@ -51,6 +51,18 @@ QColor HudPainter::baseBottom() const {
     return blendOver(withOpacity(m_accent, m_dark ? 0.05 : 0.04), m_background);
 }
 
+QColor HudPainter::firstGlow() const {
+    return withOpacity(m_accent, m_dark ? 0.16 : 0.07);
+}
+
+QColor HudPainter::secondGlow() const {
+    return withOpacity(m_secondary, m_dark ? 0.12 : 0.05);
+}
+
+QColor HudPainter::gridColor() const {
+    return m_dark ? withOpacity(Qt::white, 0.035) : withOpacity(m_accent, 0.05);
+}
+
 bool HudPainter::shouldRepaint(const HudPainter &old) const {
     return m_accent != old.m_accent || m_secondary != old.m_secondary || m_background != old.m_background ||
            m_dark != old.m_dark;
@@ -67,23 +79,23 @@ void HudPainter::paint(QPainter &p, const QSizeF &size) const {
     base.setColorAt(1, baseBottom());
     p.fillRect(QRectF(0, 0, w, h), base);
 
-    auto glow = [&p](const HudGeometry::Glow &at, const QColor &color, qreal opacity) {
+    auto glow = [&p](const HudGeometry::Glow &at, const QColor &centre) {
         if (at.radius <= 0)
             return;
         QRadialGradient gradient(at.centre, at.radius);
-        gradient.setColorAt(0, withOpacity(color, opacity));
-        gradient.setColorAt(1, withOpacity(color, 0));
+        gradient.setColorAt(0, centre);
+        gradient.setColorAt(1, withOpacity(centre, 0));
         p.setBrush(gradient);
         p.drawEllipse(at.centre, at.radius, at.radius);
     };
     p.setRenderHint(QPainter::Antialiasing, true);
-    glow(g.first, m_accent, m_dark ? 0.16 : 0.07);
-    glow(g.second, m_secondary, m_dark ? 0.12 : 0.05);
+    glow(g.first, firstGlow());
+    glow(g.second, secondGlow());
 
     // Separate one-unit lines, anchored at the top left; nothing moves.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(m_dark ? withOpacity(Qt::white, 0.035) : withOpacity(m_accent, 0.05), 1));
+    p.setPen(QPen(gridColor(), 1));
     for (qreal x : g.verticalLines)
         p.drawLine(QPointF(x, 0), QPointF(x, h));
     for (qreal y : g.horizontalLines)

@@ -85,6 +85,10 @@ public:
     bool dark() const { return m_dark; }
     // The colour at the bottom of the base gradient.
     QColor baseBottom() const;
+    // The centre colours of the two glows (each fades to nothing at its radius) and the grid's.
+    QColor firstGlow() const;
+    QColor secondGlow() const;
+    QColor gridColor() const;
 
 private:
     QColor m_accent, m_secondary, m_background;

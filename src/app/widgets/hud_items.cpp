@@ -1,10 +1,14 @@
 #include "hud_items.h"
 
+#include "hud_background_node.h"
 #include "icons.h"
 #include "theme/theme_object.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
 
 namespace {
 
@@ -17,22 +21,50 @@ qreal deviceRatio(const QPainter &painter) {
 // --- HudBackground
 
 HudBackground::HudBackground(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_painter(HudPainter::fromTheme(ThemeObject::shown())) {
-    setOpaquePainting(true);
-}
-
-void HudBackground::paint(QPainter *painter) {
-    m_painter.paint(*painter, size());
+    : QQuickItem(parent), m_painter(HudPainter::fromTheme(ThemeObject::shown())) {
+    setFlag(ItemHasContents);
 }
 
 bool HudBackground::setPainter(const HudPainter &painter) {
     const bool repaint = painter.shouldRepaint(m_painter);
     m_painter = painter;
     if (repaint) {
+        m_changed = true;
         update();
         Q_EMIT painterChanged();
     }
     return repaint;
+}
+
+void HudBackground::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_changed = true;
+        update();
+    }
+}
+
+QSGNode *HudBackground::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+    if (old && !m_changed)
+        return old;
+    m_changed = false;
+    delete old;
+    if (width() <= 0 || height() <= 0)
+        return nullptr;
+    QQuickWindow *shown = window();
+    if (shown->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return makeHudBackgroundNode(m_painter, size());
+    const qreal dpr = shown->effectiveDevicePixelRatio();
+    QImage picture((size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    QPainter painter(&picture);
+    m_painter.paint(painter, size());
+    painter.end();
+    QSGImageNode *node = shown->createImageNode();
+    node->setTexture(shown->createTextureFromImage(picture));
+    node->setOwnsTexture(true);
+    node->setRect(boundingRect());
+    return node;
 }
 
 // --- DecoratedBox, HudPanel, GlowBox

@@ -11,7 +11,9 @@
 
 // Fills its area with the HUD background; its children show over it. The painter is made anew
 // whenever one of its colours or the flag is set, and the area repaints only when it differs.
-class HudBackground : public QQuickPaintedItem {
+// Drawn as scene-graph geometry (hud_background_node.h); the software renderer, which draws no
+// custom geometry, gets the same background painted into a picture.
+class HudBackground : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY painterChanged)
@@ -20,7 +22,6 @@ class HudBackground : public QQuickPaintedItem {
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY painterChanged)
 public:
     explicit HudBackground(QQuickItem *parent = nullptr);
-    void paint(QPainter *painter) override;
 
     const HudPainter &painter() const { return m_painter; }
     // Installs a new painter; true when it called for a repaint.
@@ -38,8 +39,13 @@ public:
 Q_SIGNALS:
     void painterChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
     HudPainter m_painter;
+    bool m_changed = true; // the nodes no longer show the painter at the item's size
 };
 
 // A box painted from a BoxDecoration, its shadows reaching outside. `HudPanel` and `GlowBox`
