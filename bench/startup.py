@@ -4,7 +4,10 @@ rendered frame, and resident memory once started. Both run under one virtual X s
 several times; the medians and their ratios are printed, then where the time went: the first
 frame's polish, sync, render and swap for both programs, and dropline's own start-up steps.
 
-    python3 bench/startup.py [--build build/release] [--runs 9]
+    python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR]
+
+--before: the folder of an earlier build (dropline and data/app.so, as a package unpacks), run
+in the same session in turns with the others, for a before/after table from one run.
 
 The first frame is read from Qt's own scene-graph timing log (QSG_RENDER_TIMING): the first
 "frame rendered" line after the renderer has drawn a scene. dropline's steps come from its
@@ -79,29 +82,40 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--before")
     args = parser.parse_args()
     programs = {"bare window": os.path.join(args.build, "bench", "bare_window"),
                 "dropline": os.path.join(args.build, "dropline")}
+    if args.before:
+        programs["before"] = os.path.join(args.before, "dropline")
     display, xvfb = start_x()
     home = tempfile.mkdtemp()
     try:
-        results, breakdown = {}, {}
-        for name, program in programs.items():
+        results, breakdown = {}, {name: [] for name in programs}
+        for program in programs.values():
             one_run(program, display, home)  # warm the file cache once
-            runs = [one_run(program, display, home) for _ in range(args.runs)]
+        # In turns, so that whatever else the machine does falls on all of them alike.
+        for _ in range(args.runs):
+            for name, program in programs.items():
+                breakdown[name].append(one_run(program, display, home))
+        for name, runs in breakdown.items():
             results[name] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
-            breakdown[name] = runs
             print(f"{name:12s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB")
-        bare, app = results["bare window"], results["dropline"]
-        print(f"ratio        first frame {app[0] / bare[0]:7.2f} x      memory {app[1] / bare[1]:6.2f} x")
+        bare = results["bare window"]
+        for name in programs:
+            if name != "bare window":
+                app = results[name]
+                print(f"{name + ' ratio':18s} first frame {app[0] / bare[0]:5.2f} x   memory {app[1] / bare[1]:5.2f} x")
 
         print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
         for name, runs in breakdown.items():
             cells = [statistics.median(r[2].get(p, 0) for r in runs) for p in FRAME_PARTS]
             print(f"{name:24s} " + "  ".join(f"{c:7.1f}" for c in cells))
-        app_runs = breakdown["dropline"]
-        if any(r[3] for r in app_runs):
-            print("\ndropline start-up steps (median ms since the process was started)")
+        for name in programs:
+            app_runs = breakdown[name]
+            if name == "bare window" or not any(r[3] for r in app_runs):
+                continue
+            print(f"\n{name} start-up steps (median ms since the process was started)")
             before = 0.0
             for step in STEPS:
                 marks = [r[3][step] for r in app_runs if step in r[3]]
