@@ -95,6 +95,19 @@ struct UpdateRig {
     }
 };
 
+// The archive as a server gives it: from the asked offset with 206 when it honours `Range`,
+// else whole with 200.
+ScriptedReply archiveReply(const QByteArray &body, const ScriptedRequest &request, bool honoursRange) {
+    const QByteArray range = request.header("Range");
+    if (!honoursRange || !range.startsWith("bytes="))
+        return ScriptedReply::text(200, body, "application/zip");
+    const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+    return ScriptedReply::text(206, body.mid(from), "application/zip")
+        .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                         QByteArray::number(body.size() - 1) + '/' +
+                                         QByteArray::number(body.size()));
+}
+
 QString downloadError(UpdateRig &rig, const VelkUpdate &offer) {
     try {
         await(rig.updater->_download(offer));
@@ -410,15 +423,7 @@ private Q_SLOTS:
         const qint64 have = 123457;
         writeFile(rig.dir() + u"/delivery-5.zip.part"_s, body.left(have));
         rig.server().on("GET", u"/static/updates/delivery-5.zip"_s, [&](const ScriptedRequest &request) {
-            const QByteArray range = request.header("Range");
-            if (honoursRange && range.startsWith("bytes=")) {
-                const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
-                return ScriptedReply::text(206, body.mid(from), "application/zip")
-                    .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
-                                                     QByteArray::number(body.size() - 1) + '/' +
-                                                     QByteArray::number(body.size()));
-            }
-            return ScriptedReply::text(200, body, "application/zip");
+            return archiveReply(body, request, honoursRange);
         });
         const VelkUpdate offer = rig.offer(u"delivery-5.zip"_s, body.size(), hexSha256(body));
         const QString path = await(rig.updater->_download(offer));
@@ -441,14 +446,7 @@ private Q_SLOTS:
         earlier[100] = char(earlier[100] ^ 0x01);
         writeFile(rig.dir() + u"/delivery-8.zip.part"_s, earlier);
         rig.server().on("GET", u"/static/updates/delivery-8.zip"_s, [&](const ScriptedRequest &request) {
-            const QByteArray range = request.header("Range");
-            if (!range.startsWith("bytes="))
-                return ScriptedReply::text(200, body, "application/zip");
-            const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
-            return ScriptedReply::text(206, body.mid(from), "application/zip")
-                .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
-                                                 QByteArray::number(body.size() - 1) + '/' +
-                                                 QByteArray::number(body.size()));
+            return archiveReply(body, request, true);
         });
         const VelkUpdate offer = rig.offer(u"delivery-8.zip"_s, body.size(), hexSha256(body));
         QCOMPARE(downloadError(rig, offer), u"archive refused: wrong sha256"_s);
