@@ -1,6 +1,7 @@
 #include "entry.h"
 
 #include "core/detach.h"
+#include "core/heap_trim.h"
 #include "core/startup_trace.h"
 #include "main.h"
 
@@ -26,6 +27,7 @@ extern "C" Q_DECL_EXPORT int dropline_app_main(QQmlEngine *engine, QQuickWindow 
         return 1;
     traceStartup("library"); // the host has started and loaded the application library
     traceFirstFrame(window);
+    trimHeapAfterFirstFrame(window);
     startDetached(run(engine, window), "start-up"); // its own failures end the event loop
     return 0;
 }
