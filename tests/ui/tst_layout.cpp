@@ -44,6 +44,8 @@ const QList<Scene> &scenes() {
         {"help, contact form", scene("help-contact")},
         {"apps page", scene("apps")},
         {"apps page with an update", scene("apps-update")},
+        {"update under way", scene("apps-updating")},
+        {"photo picker", scene("photo-picker")},
         {"placement strips", scene("places")},
         {"pop-up, text", scene("places-popup-text")},
         {"pop-up, picture", scene("places-popup-image")},

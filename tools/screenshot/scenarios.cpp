@@ -161,10 +161,12 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("help-answer"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("help-contact"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         // The apps page over the home shell: the built-in catalogue with the partner's details to
-        // share and nothing to update ("apps"), and a registry that offers a newer build
-        // ("apps-update").
+        // share and nothing to update ("apps"), a registry that offers a newer build
+        // ("apps-update"), and that build being downloaded with its progress dialog
+        // ("apps-updating").
         {QStringLiteral("apps"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("apps-update"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("apps-updating"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
@@ -228,7 +230,7 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
     const QString manifestPath = QStringLiteral("/static/app-content/delivery/manifest.json");
     if (name == QLatin1String("apps")) // not a registry: the built-in catalogue stays
         return {{registryPath, "{}"}, {manifestPath, R"({"files":{}})"}};
-    if (name == QLatin1String("apps-update"))
+    if (name == QLatin1String("apps-update") || name == QLatin1String("apps-updating"))
         return {{manifestPath, R"({"files":{}})"},
                 {registryPath,
                  R"({"apps":[{"id":"delivery","name":"KALIVO Delivery","emoji":"🛵","section":"business",)"
@@ -247,9 +249,15 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
 
 void openScenarioViews(const QString &name, AppRuntime &run) {
     openPlacesScenarioViews(name, run);
-    if (name == QLatin1String("apps") || name == QLatin1String("apps-update")) {
+    if (name.startsWith(QLatin1String("apps"))) {
         auto *apps = new VelkAppsPage(*run.root, &run);
         startDetached(run.navigator.push(QStringLiteral("VelkAppsPage"), apps), "screenshot apps page");
+    }
+    if (name == QLatin1String("apps-updating")) {
+        auto *progress = new VelkUpdateProgress(QStringLiteral("🛵 KALIVO Delivery"), &run);
+        progress->setFraction(0.42);
+        startDetached(run.navigator.openDialog(QStringLiteral("VelkUpdateDialog"), progress),
+                      "screenshot update dialog");
     }
     if (name.startsWith(QLatin1String("help"))) {
         auto *help = new VelkHelpPage(*run.root, &run);
