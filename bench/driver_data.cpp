@@ -6,6 +6,7 @@
 #include "data/money.h"
 #include "data/pod_queue.h"
 #include "support/fake_platform.h"
+#include "support/process_memory.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/prefs.h"
@@ -41,23 +42,6 @@ void finish(QCoro::Task<> task) {
     }(std::move(task), &done);
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
-// Linux: the process's resident size now and its peak since the last reset, in bytes.
-qint64 statusBytes(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 void BM_SendProofWith50MBPhoto(benchmark::State &state) {
@@ -96,13 +80,13 @@ void BM_SendProofWith50MBPhoto(benchmark::State &state) {
         std::optional<UploadFile> taken = UploadFile{QStringLiteral("door.jpg"), photo};
         finish(queue.add(LocationFix::at(12.9716, 77.5946, 5), 12, QStringLiteral("KV-12"),
                          QStringLiteral("482913"), std::move(taken)));
-        resetPeak();
-        const qint64 before = statusBytes("VmRSS:");
+        testing::resetPeakMemory();
+        const qint64 before = testing::processMemoryBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         const QList<qint64> sent = finish(queue.sendAll(api));
         const double appSeconds = timer.nsecsElapsed() / 1e9;
-        growthMost = std::max(growthMost, statusBytes("VmHWM:") - before);
+        growthMost = std::max(growthMost, testing::processMemoryBytes("VmHWM:") - before);
         if (sent != QList<qint64>{12}) {
             state.SkipWithError("the proof was not taken");
             break;

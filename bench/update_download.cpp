@@ -14,6 +14,7 @@
 #include "link/velk_update.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
+#include "support/process_memory.h"
 #include "ui/navigator.h"
 
 #include <QCommandLineParser>
@@ -28,17 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-qint64 statusKib(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 void trust(const QString &pemFile) {
     QFile pem(pemFile);
@@ -93,12 +83,8 @@ int main(int argc, char **argv) {
     offer.sha256 = options.value(QStringLiteral("sha256"));
 
     warmUp(url);
-    // The peak starts over here ("5" resets the process's high-water mark).
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const qint64 before = statusKib("VmRSS:");
+    testing::resetPeakMemory();
+    const qint64 before = testing::processMemoryBytes("VmRSS:") / 1024;
     QElapsedTimer clock;
     clock.start();
     try {
@@ -108,7 +94,8 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "the archive has the wrong size\n");
             return 1;
         }
-        std::printf("SECONDS %.3f RSS_BEFORE_KIB %lld PEAK_KIB %lld\n", seconds, before, statusKib("VmHWM:"));
+        std::printf("SECONDS %.3f RSS_BEFORE_KIB %lld PEAK_KIB %lld\n", seconds, before,
+                    testing::processMemoryBytes("VmHWM:") / 1024);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "download failed: %s\n", e.what());
         return 1;

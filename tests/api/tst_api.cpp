@@ -2,6 +2,7 @@
 // every kind of reply becomes a record, a refusal or a transport failure.
 #include "api/api.h"
 #include "support/await.h"
+#include "support/process_memory.h"
 #include "support/scripted_server.h"
 
 #include <QElapsedTimer>
@@ -11,22 +12,6 @@
 #include <QTest>
 
 using testing::await;
-
-namespace {
-
-// The peak resident size of this process so far, in bytes (Linux).
-qint64 peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-} // namespace
 
 class TestApi : public QObject {
     Q_OBJECT
@@ -332,11 +317,11 @@ private Q_SLOTS:
         m_server->setBodyLimit(1024 * 1024); // the server counts and hashes, and keeps nothing
         m_server->on("POST", QStringLiteral("/big"), ScriptedReply::json(200, QByteArray("{}")));
 
-        const qint64 before = peakResidentBytes();
+        const qint64 before = testing::processMemoryBytes("VmHWM:");
         await(m_api->upload(QStringLiteral("/big"), {{QStringLiteral("otp"), QStringLiteral("1")}},
                             {{QStringLiteral("photo"), UploadFile{QStringLiteral("door.jpg"), path}}}),
               60000);
-        const qint64 growth = peakResidentBytes() - before;
+        const qint64 growth = testing::processMemoryBytes("VmHWM:") - before;
 
         QVERIFY(m_server->last().bodySize > size);
         QVERIFY2(growth < size / 4, qPrintable(QStringLiteral("peak grew by %1 bytes").arg(growth)));
