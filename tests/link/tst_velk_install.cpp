@@ -220,13 +220,16 @@ private Q_SLOTS:
         FakeProcesses processes;
         processes.run = true;
         const auto installer = makeLinuxVelkInstaller(processes);
-        // A process id that has ended already.
+        // The id of a process that has ended already (a finished QProcess reports 0, so it is
+        // read while the process runs).
         QProcess ended;
-        ended.start(u"/bin/true"_s, {});
+        ended.start(u"/bin/sh"_s, {u"-c"_s, u"sleep 0.1"_s});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedId = ended.processId();
+        QVERIFY(endedId > 0);
         QVERIFY(ended.waitForFinished());
         const VelkInstallJob job{
-            dest,   dest + u"/dropline"_s, ended.processId(), false, updates + u"/unpacked_delivery"_s, zip,
-            updates};
+            dest, dest + u"/dropline"_s, endedId, false, updates + u"/unpacked_delivery"_s, zip, updates};
         installer->prepare(job);
         installer->launch(job);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(zip + u".log"_s), 10000);
