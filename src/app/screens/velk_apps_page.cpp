@@ -170,7 +170,7 @@ QCoro::Task<> VelkAppsPage::_checkUpdates() {
     VelkUpdater &updater = app()->context().velkUpdater;
     VelkLink &link = app()->context().velkLink;
     std::optional<VelkUpdate> offer;
-    QSet<QString> installed;
+    std::optional<QSet<QString>> installed; // what was known stays when the check fails
     try {
         offer = co_await updater.velkSelfUpdate(true);
         if (!self)
@@ -183,7 +183,8 @@ QCoro::Task<> VelkAppsPage::_checkUpdates() {
         co_return;
     updater.setVelkUpdateCount(offer ? 1 : 0);
     m_offer = offer;
-    m_installed = installed;
+    if (installed)
+        m_installed = installed;
     m_checking = false;
     Q_EMIT changed();
 }
