@@ -14,12 +14,17 @@
 
 namespace {
 
-// A name inside the archive that would land outside the work folder: absolute (a leading
-// separator or a drive) or with a ".." segment. Both separators count, as a ZIP made on Windows
-// may use either.
+// A name that starts at a root: a leading separator or a drive. Both separators count, as a ZIP
+// made on Windows may use either.
+bool absolute(const QString &name) {
+    return name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+           (name.size() >= 2 && name.at(1) == QLatin1Char(':'));
+}
+
+// A name inside the archive that would land outside the work folder: absolute or with a ".."
+// segment.
 bool escapes(const QString &name) {
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
-        (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
+    if (absolute(name))
         return true;
     const QStringList segments = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     return segments.contains(QStringLiteral(".."));
@@ -28,8 +33,7 @@ bool escapes(const QString &name) {
 // A symbolic link named `name` whose target `target`, read from the link's own folder, leaves
 // the work folder (or is absolute).
 bool linkLeaves(const QString &name, const QString &target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('\\')) ||
-        (target.size() >= 2 && target.at(1) == QLatin1Char(':')))
+    if (target.isEmpty() || absolute(target))
         return true;
     // Resolve the target against the link's own folder, segment by segment.
     QStringList place = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
