@@ -195,17 +195,8 @@ QCoro::Task<> VelkUpdater::velkCheckForUpdates(QPointer<QObject> context) {
     }
     if (!self || archive.isEmpty())
         co_return;
-    const VelkReadyUpdate ready{offer->build, archive, offer->sha256, offer->sig};
-    try {
-        Json record = {{"build", ready.build}, {"path", toStd(ready.path)}};
-        if (!ready.sha256.isEmpty())
-            record["sha256"] = toStd(ready.sha256);
-        if (!ready.sig.isEmpty())
-            record["sig"] = toStd(ready.sig);
-        m_prefs.setString(kReadyKey, fromStd(record.dump()));
-    } catch (const std::exception &e) {
-        qCInfo(lcLink) << "ready update not recorded:" << e.what();
-    }
+    const VelkReadyUpdate ready{wanted.build, archive, wanted.sha256, wanted.sig};
+    _rememberReady(ready);
     _installOnExit(ready);
     if (context)
         startDetached(_offerRestart(ready), "restart offer");
@@ -289,6 +280,19 @@ QCoro::Task<bool> VelkUpdater::_pendingWindows(QPointer<QObject> context) {
         qCInfo(lcLink) << "ready update not installed:" << e.what();
     }
     co_return false;
+}
+
+void VelkUpdater::_rememberReady(const VelkReadyUpdate &ready) {
+    try {
+        Json record = {{"build", ready.build}, {"path", toStd(ready.path)}};
+        if (!ready.sha256.isEmpty())
+            record["sha256"] = toStd(ready.sha256);
+        if (!ready.sig.isEmpty())
+            record["sig"] = toStd(ready.sig);
+        m_prefs.setString(kReadyKey, fromStd(record.dump()));
+    } catch (const std::exception &e) {
+        qCInfo(lcLink) << "ready update not recorded:" << e.what();
+    }
 }
 
 void VelkUpdater::_forgetReady() {

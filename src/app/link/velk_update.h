@@ -165,6 +165,8 @@ private:
     // file, taken as it was written, when the offer has a digest to compare it with.
     QCoro::Task<std::optional<QByteArray>> _fetch(VelkUpdate offer, QString part,
                                                   std::function<void(double)> onProgress);
+    // `velk.update.ready`: the archive waiting to be installed, as the next start reads it.
+    void _rememberReady(const VelkReadyUpdate &ready);
     void _forgetReady();
 
     VelkRegistry &m_registry;
