@@ -12,11 +12,14 @@ Item {
     required property DeliveryApp app
     readonly property Navigator navigator: app.navigator
 
-    // The HUD theme's window background behind everything; each screen paints its own HUD
-    // background over it.
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.windowBackground
+    // The HUD theme's window background behind everything (the placements' strips show on it;
+    // each screen paints its own HUD background over it). It is the colour the window clears
+    // with, so it costs no drawing of its own.
+    Binding {
+        target: root.Window.window
+        property: "color"
+        value: Theme.windowBackground
+        when: root.Window.window !== null
     }
 
     // The page wrapper: the placements around the pages, and inside them the page zoom around
@@ -41,9 +44,13 @@ Item {
                 // Also runs for the first value of the key, which builds the first screen.
                 onKeyChanged: rebuild()
 
+                // By address, so that only the shown screen's types are loaded: a partner who is
+                // signed in never loads the login screen, and start-up does not wait for the home
+                // shell's types on the way to the login screen.
                 function rebuild() {
-                    sourceComponent = undefined
-                    sourceComponent = [progress, login, pending, home][root.app.screen]
+                    source = ""
+                    const view = ["ProgressScreen", "LoginScreen", "PendingScreen", "HomeShell"][root.app.screen]
+                    setSource(Qt.resolvedUrl(view + ".qml"), view === "ProgressScreen" ? {} : { app: root.app })
                 }
             }
 
@@ -80,11 +87,6 @@ Item {
             }
         }
     }
-
-    Component { id: progress; ProgressScreen {} }
-    Component { id: login; LoginScreen { app: root.app } }
-    Component { id: pending; PendingScreen { app: root.app } }
-    Component { id: home; HomeShell { app: root.app } }
 
     // The view shown on top: the page pushed last, or the first screen.
     readonly property Item topView: pages.depth > 0 ? pages.currentItem : screen.item
