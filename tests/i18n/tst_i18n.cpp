@@ -128,6 +128,7 @@ void TestI18n::brokenCatalogIsDroppedWhole_data() {
     QTest::newRow("a language is null") << "{" + good + R"(, "mr": null})";
     QTest::newRow("a language is a number") << "{" + good + R"(, "mr": 3})";
     QTest::newRow("the first language is broken") << R"({"mr": [], )" + good + "}";
+    QTest::newRow("the chosen language is broken") << QByteArray(R"({"hi": ["Start route", "रूट शुरू करें"]})");
     QTest::newRow("not JSON") << "{" + good; // cut short
     QTest::newRow("trailing junk") << "{" + good + "} x";
     QTest::newRow("empty input") << QByteArray();

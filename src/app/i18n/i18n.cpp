@@ -10,9 +10,12 @@ namespace {
 
 using Texts = QHash<QString, QString>;
 
+// The catalogue stays as the JSON text it ships as; only the chosen language is read into a
+// table of texts. Start-up reads one language instead of sixteen (most partners read one), and
+// the fifteen others take no memory.
 struct Catalog {
-    QHash<QString, Texts> byLanguage;
-    const Texts *current = nullptr; // the texts of appLang, or nothing for English
+    QByteArray json;        // the whole catalogue, checked when it was loaded
+    Texts current;          // the texts of appLang; empty for English
 };
 
 Catalog &catalog() {
@@ -28,12 +31,42 @@ bool known(const QString &code) {
     return false;
 }
 
+// One pass over the catalogue: every language member must be an object of texts, and the texts
+// of `wanted` are kept. Nothing when the catalogue is broken.
+std::optional<Texts> readCatalog(const QByteArray &json, const QString &wanted) {
+    const std::string language = toStd(wanted);
+    bool broken = false;
+    const Json root = Json::parse(
+        json.begin(), json.end(),
+        [&](int depth, Json::parse_event_t event, Json &parsed) {
+            if (depth != 1)
+                return true;
+            if (event == Json::parse_event_t::key)
+                return parsed.get_ref<const std::string &>() == language; // the others are only checked
+            if (event == Json::parse_event_t::array_start || event == Json::parse_event_t::value)
+                broken = true;
+            return true;
+        },
+        false);
+    if (broken || root.is_discarded() || !root.is_object())
+        return std::nullopt;
+    Texts texts;
+    if (const auto it = root.find(language); it != root.end()) {
+        for (const auto &[source, translated] : it->items()) {
+            // An empty or null translation would blank the label; the English text shows instead.
+            const QString text = textForm(translated).value_or(QString());
+            if (!text.isEmpty())
+                texts.insert(fromStd(source), text);
+        }
+    }
+    return texts;
+}
+
 void selectCurrent() {
     Catalog &c = catalog();
     // English is the source language: its texts show as written, whatever the catalogue holds.
     const QString &code = appLang().code();
-    const auto it = code == QLatin1String("en") ? c.byLanguage.constEnd() : c.byLanguage.constFind(code);
-    c.current = it == c.byLanguage.constEnd() ? nullptr : &*it;
+    c.current = code == QLatin1String("en") || c.json.isEmpty() ? Texts() : readCatalog(c.json, code).value_or(Texts());
 }
 
 } // namespace
@@ -76,46 +109,36 @@ void AppLang::set(const QString &code) {
 
 bool loadCatalog(const QByteArray &json) {
     Catalog &c = catalog();
-    c.byLanguage.clear();
-    c.current = nullptr;
-    const std::optional<Json> root = parseObject(json);
-    if (!root)
+    const QString &code = appLang().code();
+    std::optional<Texts> texts = readCatalog(json, code == QLatin1String("en") ? QString() : code);
+    if (!texts) {
+        c = Catalog(); // one broken language drops the whole catalogue
         return false;
-    QHash<QString, Texts> loaded;
-    for (const auto &[language, texts] : root->items()) {
-        if (!texts.is_object())
-            return false; // one broken language drops the whole catalogue
-        Texts &into = loaded[fromStd(language)];
-        for (const auto &[source, translated] : texts.items()) {
-            // An empty or null translation would blank the label; the English text shows instead.
-            const QString text = textForm(translated).value_or(QString());
-            if (!text.isEmpty())
-                into.insert(fromStd(source), text);
-        }
     }
-    c.byLanguage = std::move(loaded);
-    selectCurrent();
+    c.json = json;
+    c.current = std::move(*texts);
     return true;
 }
 
 QCoro::Task<> initI18n(Prefs &prefs) {
-    QFile asset(QStringLiteral(":/assets/i18n.json"));
-    if (!asset.open(QIODevice::ReadOnly) || !loadCatalog(asset.readAll()))
-        qCWarning(lcI18n) << "translation catalogue unreadable; showing English";
+    // The saved language first, so the catalogue is read once, for that language.
     try {
         if (const auto saved = prefs.getString(QStringLiteral("app_lang")); saved && known(*saved))
             appLang().set(*saved);
     } catch (const PrefsError &) {
     }
+    QFile asset(QStringLiteral(":/assets/i18n.json"));
+    if (!asset.open(QIODevice::ReadOnly) || !loadCatalog(asset.readAll()))
+        qCWarning(lcI18n) << "translation catalogue unreadable; showing English";
     co_return;
 }
 
 QString t(const QString &text) {
-    const Texts *texts = catalog().current;
-    if (!texts || text.isEmpty())
+    const Texts &texts = catalog().current;
+    if (texts.isEmpty() || text.isEmpty())
         return text;
-    const auto it = texts->constFind(text);
-    return it == texts->constEnd() ? text : *it;
+    const auto it = texts.constFind(text);
+    return it == texts.constEnd() ? text : *it;
 }
 
 QCoro::Task<> setLang(Prefs &prefs, QString code) {

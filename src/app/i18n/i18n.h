@@ -43,8 +43,8 @@ QCoro::Task<> initI18n(Prefs &prefs);
 // was dropped.
 bool loadCatalog(const QByteArray &json);
 
-// The text in the current language when the catalogue has it, else the text itself. Two hash
-// look-ups, no allocation, no parsing.
+// The text in the current language when the catalogue has it, else the text itself. One hash
+// look-up, no allocation, no parsing.
 QString t(const QString &text);
 
 // Chooses a language (a code outside the table becomes "en"), tells every listener, saves it.
