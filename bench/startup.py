@@ -4,10 +4,11 @@ rendered frame, and resident memory once started. Both run under one virtual X s
 several times; the medians and their ratios are printed, then where the time went: the first
 frame's polish, sync, render and swap for both programs, and dropline's own start-up steps.
 
-    python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR]
+    python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR ...]
 
 --before: the folder of an earlier build (dropline and data/app.so, as a package unpacks), run
-in the same session in turns with the others, for a before/after table from one run.
+in the same session in turns with the others, for a before/after table from one run. Given more
+than once, each folder is a row named after the folder.
 
 The first frame is read from Qt's own scene-graph timing log (QSG_RENDER_TIMING): the first
 "frame rendered" line after the renderer has drawn a scene. dropline's steps come from its
@@ -82,12 +83,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--before")
+    parser.add_argument("--before", action="append", default=[])
     args = parser.parse_args()
     programs = {"bare window": os.path.join(args.build, "bench", "bare_window"),
                 "dropline": os.path.join(args.build, "dropline")}
-    if args.before:
-        programs["before"] = os.path.join(args.before, "dropline")
+    for folder in args.before:
+        name = "before" if len(args.before) == 1 else os.path.basename(os.path.normpath(folder))
+        programs[name] = os.path.join(folder, "dropline")
     display, xvfb = start_x()
     home = tempfile.mkdtemp()
     try:
