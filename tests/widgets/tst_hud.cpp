@@ -9,11 +9,15 @@
 #include "widgets/hud_items.h"
 #include "widgets/responsive_grid.h"
 
+#include <cmath>
+#include <vector>
+
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRandomGenerator>
 #include <QSGClipNode>
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
@@ -210,6 +214,59 @@ private Q_SLOTS:
         QVERIFY(at(centre + 4, 20) > 0);
         QCOMPARE(at(width - 1, 20), 0);
         QVERIFY(at(centre, 0) < at(centre, 20)); // the top fades into what lies above it
+    }
+
+    // The blur against its definition, pixel by pixel: three rounds of a box mean along each row
+    // and then each column, with nothing (0) beyond the edges, each mean rounded to a whole
+    // number. Random content, so every window sum and edge case of the fast passes is met.
+    void blurIsThreeRoundedBoxPasses_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("sigma");
+        QTest::newRow("one pixel") << QSize(1, 1) << 3.0;
+        QTest::newRow("window wider than the image") << QSize(5, 7) << 6.0;
+        QTest::newRow("narrow window, padded lines") << QSize(37, 23) << 0.5;
+        QTest::newRow("card shadow") << QSize(61, 58) << 8.8;
+        QTest::newRow("wide glow") << QSize(90, 120) << 17.1;
+        QTest::newRow("one row") << QSize(200, 1) << 4.0;
+        QTest::newRow("one column") << QSize(1, 200) << 4.0;
+    }
+    void blurIsThreeRoundedBoxPasses() {
+        QFETCH(QSize, size);
+        QFETCH(qreal, sigma);
+        QImage image(size, QImage::Format_Alpha8);
+        QRandomGenerator random(size.width() * 1000 + size.height());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.scanLine(y)[x] = uchar(random.bounded(4) == 0 ? 255 : random.bounded(256));
+
+        const int r = qMax(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+        const int w = size.width(), h = size.height();
+        std::vector<int> expected(size_t(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                expected[size_t(y * w + x)] = image.constScanLine(y)[x];
+        const auto pass = [&](bool rows) {
+            const std::vector<int> from = expected;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    int sum = 0;
+                    for (int d = -r; d <= r; ++d) {
+                        const int px = rows ? x + d : x, py = rows ? y : y + d;
+                        if (px >= 0 && px < w && py >= 0 && py < h)
+                            sum += from[size_t(py * w + px)];
+                    }
+                    expected[size_t(y * w + x)] = (sum + r) / (2 * r + 1);
+                }
+        };
+        for (int round = 0; round < 3; ++round) {
+            pass(true);
+            pass(false);
+        }
+
+        blurAlpha(image, sigma);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                QCOMPARE(int(image.constScanLine(y)[x]), expected[size_t(y * w + x)]);
     }
 
     void gridColumnsFollowTheWidth_data() {

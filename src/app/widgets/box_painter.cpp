@@ -1,6 +1,9 @@
 #include "box_painter.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <QPainter>
 
 QPainterPath roundedBox(const QRectF &r, qreal top, qreal bottom) {
@@ -37,66 +40,66 @@ qreal shadowReach(const QList<BoxShadow> &shadows) {
 
 namespace {
 
-// The rounded mean of a window's sum, looked up: a division per pixel would cost more than the
-// rest of the blur.
-class WindowMean {
-public:
-    explicit WindowMean(int r) : m_means(size_t(255 * (2 * r + 1) + 1)) {
-        const int window = 2 * r + 1;
-        for (size_t sum = 0; sum < m_means.size(); ++sum)
-            m_means[sum] = uchar((int(sum) + window / 2) / window);
-    }
-    uchar operator()(int sum) const { return m_means[size_t(sum)]; }
-
-private:
-    std::vector<uchar> m_means;
+// The rounded mean of a window's sum, (sum + r) / (2r + 1) in whole numbers, as a multiplication in
+// single precision: the compiler does it for a whole row of pixels at once, where a division or a
+// table look-up goes pixel by pixel. Exact for every sum a window of bytes can have while the
+// window is narrower than a few thousand pixels: the product is off by less than 1/20000, the
+// nudge is 1/10000, and a fraction below one is at most 1 - 1/window.
+struct WindowMean {
+    explicit WindowMean(int r) : half(r), inverse(1.0f / float(2 * r + 1)) {}
+    uchar operator()(int sum) const { return uchar(int(float(sum + half) * inverse + 1e-4f)); }
+    int half;
+    float inverse;
 };
 
-// One box pass with a window of 2r+1 pixels along each row. Works on the image's bytes
-// directly: asking the image for each pixel's line costs more than the blur itself.
+// One box pass with a window of 2r+1 pixels along each row. Each window's sum is the difference of
+// two running totals of the row (taken with r zeros on either side, so the edges need no test):
+// only the totals go pixel by pixel, the means are taken a whole row at a time.
 void rowPass(QImage &img, int r, const WindowMean &mean) {
     const int w = img.width(), h = img.height();
-    std::vector<int> src(w);
+    const int window = 2 * r + 1;
+    std::vector<int> totals(size_t(w + window), 0); // totals[i]: the sum of the padded row before i
+    int *const total = totals.data();
     for (int y = 0; y < h; ++y) {
         uchar *const line = img.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            src[x] = line[x];
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < w) ? src[i] : 0;
+        int running = 0;
         for (int x = 0; x < w; ++x) {
-            line[x] = mean(sum);
-            const int out = x - r, in = x + r + 1;
-            sum += (in < w ? src[in] : 0) - (out >= 0 ? src[out] : 0);
+            running += line[x];
+            total[x + r + 1] = running;
         }
+        for (int i = w + r + 1; i < w + window; ++i)
+            total[i] = running;
+        for (int x = 0; x < w; ++x)
+            line[x] = mean(total[x + window] - total[x]);
     }
 }
 
-// The same pass down each column, done a row at a time with one running sum per column, so the
-// memory is read in order rather than a line's length apart for every pixel.
+// The same pass down each column, done a row at a time with one running sum per column: the
+// memory is read in order, and each step is the same operation on a whole row.
 void columnPass(QImage &img, int r, const WindowMean &mean) {
     const int w = img.width(), h = img.height();
     const QImage src = img.copy();
-    std::vector<int> sums(w, 0);
+    std::vector<int> sums(size_t(w), 0);
+    int *const sum = sums.data();
     for (int y = 0; y <= r && y < h; ++y) {
         const uchar *const line = src.constScanLine(y);
         for (int x = 0; x < w; ++x)
-            sums[x] += line[x];
+            sum[x] += line[x];
     }
     for (int y = 0; y < h; ++y) {
         uchar *const line = img.scanLine(y);
         for (int x = 0; x < w; ++x)
-            line[x] = mean(sums[x]);
+            line[x] = mean(sum[x]);
         const int out = y - r, in = y + r + 1;
         if (in < h) {
             const uchar *const add = src.constScanLine(in);
             for (int x = 0; x < w; ++x)
-                sums[x] += add[x];
+                sum[x] += add[x];
         }
         if (out >= 0) {
             const uchar *const drop = src.constScanLine(out);
             for (int x = 0; x < w; ++x)
-                sums[x] -= drop[x];
+                sum[x] -= drop[x];
         }
     }
 }
@@ -131,20 +134,20 @@ QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, 
     }
     blurAlpha(mask, blurSigma(blurRadius) * dpr);
     // The colour at each pixel's coverage, written directly: the same as filling the mask with
-    // the colour through a painter, without its three passes over the picture.
+    // the colour through a painter, without its three passes over the picture. There are only
+    // 256 coverages, so their colours are worked out first.
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     const QRgb full = qPremultiply(color.rgba());
-    const auto scaled = [](uint channel, uint coverage) { return (channel * coverage + 127) / 255; };
+    const auto scaled = [](uint channel, uint coverage) { return int((channel * coverage + 127) / 255); };
+    std::array<QRgb, 256> shade;
+    for (uint a = 0; a < 256; ++a)
+        shade[a] = qRgba(scaled(qRed(full), a), scaled(qGreen(full), a), scaled(qBlue(full), a),
+                         scaled(qAlpha(full), a));
     for (int y = 0; y < pixels.height(); ++y) {
         const uchar *const coverage = mask.constScanLine(y);
         auto *const line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            const uint a = coverage[x];
-            line[x] = a == 0     ? 0
-                      : a == 255 ? full
-                                 : qRgba(int(scaled(qRed(full), a)), int(scaled(qGreen(full), a)),
-                                         int(scaled(qBlue(full), a)), int(scaled(qAlpha(full), a)));
-        }
+        for (int x = 0; x < pixels.width(); ++x)
+            line[x] = shade[coverage[x]];
     }
     out.setDevicePixelRatio(dpr);
     return out;
