@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
 """Cold start of dropline against a bare Qt Quick window: time from process start to the first
-rendered frame, and resident memory once started. Both run under one virtual X server, each
+rendered frame, and resident memory once started. All run under one virtual X server, each
 several times; the medians and their ratios are printed, then where the time went: the first
-frame's polish, sync, render and swap for both programs, and dropline's own start-up steps.
+frame's polish, sync, render and swap of every program, and dropline's own start-up steps.
+
+A second yardstick, "toolkit screen", is the bare window with a sign-in screen made of the
+toolkit's stock parts (bench/bare_window.cpp --screen): the kinds of drawing and text the login
+screen's first frame needs. Its cost over the bare window is the toolkit's own price for such a
+first screen on this machine (imports of the controls, fonts in several weights, the software
+renderer compiling each kind of drawing on first use); dropline's ratio to it is what the
+application adds.
 
     python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR ...]
 
@@ -38,12 +45,12 @@ def rss_kib(pid):
     return 0
 
 
-def one_run(program, display, home):
+def one_run(command, display, home):
     env = dict(os.environ, DISPLAY=display, QSG_RENDER_TIMING="1", HOME=home,
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                QT_LOGGING_RULES="delivery.startup.info=true")
     began = time.monotonic()
-    proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    proc = subprocess.Popen(command, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     drawn = False
     first_frame = None
     parts, steps = {}, {}
@@ -60,7 +67,7 @@ def one_run(program, display, home):
             break
     if first_frame is None:
         proc.kill()
-        raise SystemExit(f"{program}: no frame was rendered")
+        raise SystemExit(f"{' '.join(command)}: no frame was rendered")
     # The swap's own mark may follow the frame's timing line.
     deadline = time.monotonic() + 1.0
     while "first-frame-swapped" in STEPS and steps and "first-frame-swapped" not in steps \
@@ -85,11 +92,13 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--before", action="append", default=[])
     args = parser.parse_args()
-    programs = {"bare window": os.path.join(args.build, "bench", "bare_window"),
-                "dropline": os.path.join(args.build, "dropline")}
+    yardstick = os.path.join(args.build, "bench", "bare_window")
+    programs = {"bare window": [yardstick],
+                "toolkit screen": [yardstick, "--screen"],
+                "dropline": [os.path.join(args.build, "dropline")]}
     for folder in args.before:
         name = "before" if len(args.before) == 1 else os.path.basename(os.path.normpath(folder))
-        programs[name] = os.path.join(folder, "dropline")
+        programs[name] = [os.path.join(folder, "dropline")]
     display, xvfb = start_x()
     home = tempfile.mkdtemp()
     try:
@@ -102,12 +111,14 @@ def main():
                 breakdown[name].append(one_run(program, display, home))
         for name, runs in breakdown.items():
             results[name] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
-            print(f"{name:12s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB")
-        bare = results["bare window"]
+            print(f"{name:14s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB")
+        bare, stock = results["bare window"], results["toolkit screen"]
+        print(f"\n{'ratio to':18s} {'bare window':>24s}   {'toolkit screen':>24s}")
         for name in programs:
             if name != "bare window":
                 app = results[name]
-                print(f"{name + ' ratio':18s} first frame {app[0] / bare[0]:5.2f} x   memory {app[1] / bare[1]:5.2f} x")
+                print(f"{name:18s} frame {app[0] / bare[0]:5.2f} x  memory {app[1] / bare[1]:5.2f} x"
+                      f"   frame {app[0] / stock[0]:5.2f} x  memory {app[1] / stock[1]:5.2f} x")
 
         print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
         for name, runs in breakdown.items():
@@ -115,7 +126,7 @@ def main():
             print(f"{name:24s} " + "  ".join(f"{c:7.1f}" for c in cells))
         for name in programs:
             app_runs = breakdown[name]
-            if name == "bare window" or not any(r[3] for r in app_runs):
+            if not any(r[3] for r in app_runs):
                 continue
             print(f"\n{name} start-up steps (median ms since the process was started)")
             before = 0.0
