@@ -19,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -34,6 +36,14 @@ void trustBuiltInCa() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(config);
+}
+
+// Sets up the TLS library on a pooled thread. The first HTTPS request of the run (the placements,
+// the partner's check) would otherwise do it on the window's thread, about 12 ms while the first
+// frame is being made; the set-up is guarded by the toolkit, so a request that comes early waits
+// for it rather than doing it twice.
+void prepareTls() {
+    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
 QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *window) {
@@ -118,6 +128,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     traceStartup("catalogue");
 
     // 3. and 4. The HTTP client and the service client.
+    prepareTls();
     trustBuiltInCa();
     auto *run = new AppRuntime(std::move(platform), origin, &engine);
     const QPointer<AppRuntime> alive(run);
