@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -38,11 +39,14 @@ void trustBuiltInCa() {
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
-// Sets up the TLS library on a pooled thread. The first HTTPS request of the run (the placements,
-// the partner's check) would otherwise do it on the window's thread, about 12 ms while the first
-// frame is being made; the set-up is guarded by the toolkit, so a request that comes early waits
-// for it rather than doing it twice.
-void prepareTls() {
+// What the first frame and the first request need from the system, set up on pooled threads
+// while the catalogue and the session load; otherwise the window's thread would do it while the
+// root view is made. The font database (the system's font configuration and its list of fonts,
+// about 20 ms) is read by the root view's first text; the TLS library (about 12 ms) by the first
+// HTTPS request of the run (the placements, the partner's check). The toolkit guards both, so a
+// user that comes early waits for the set-up instead of doing it twice.
+void prepareInBackground() {
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
@@ -119,6 +123,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
                                    QString origin) {
     // 1. The UI binding: QML finds the application's modules and draws its controls in the HUD
     // style, and qsTr() goes through t().
+    prepareInBackground();
     engine.addImportPath(QStringLiteral("qrc:/"));
     selectHudStyle();
     QCoreApplication::installTranslator(new CatalogTranslator(&engine));
@@ -128,7 +133,6 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     traceStartup("catalogue");
 
     // 3. and 4. The HTTP client and the service client.
-    prepareTls();
     trustBuiltInCa();
     auto *run = new AppRuntime(std::move(platform), origin, &engine);
     const QPointer<AppRuntime> alive(run);
