@@ -77,61 +77,69 @@ Item {
         }
     }
 
-    T.AbstractButton {
-        id: badge
-        objectName: "velk-zoom-reset"
-        visible: zoomState.zoomed
+    // The reset badge, made only while the page is magnified: most runs never zoom, and its
+    // text and icon would otherwise be laid out and drawn ready at every start.
+    Loader {
+        active: zoomState.zoomed
         anchors.right: parent.right
         anchors.rightMargin: 10
         y: zoom.topInset + 6
         z: 1
-        leftPadding: 12
-        rightPadding: 12
-        topPadding: 7
-        bottomPadding: 7
-        implicitWidth: implicitContentWidth + leftPadding + rightPadding
-        implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        text: zoomState.badgeText
-        Accessible.name: text
-        // Numbers and arrows read left to right in every language.
-        LayoutMirroring.enabled: false
-        LayoutMirroring.childrenInherit: true
-        onClicked: zoomState.reset()
+        sourceComponent: badgeButton
+    }
+    Component {
+        id: badgeButton
+        T.AbstractButton {
+            id: badge
+            objectName: "velk-zoom-reset"
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 7
+            bottomPadding: 7
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            text: zoomState.badgeText
+            Accessible.name: text
+            // Numbers and arrows read left to right in every language.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            onClicked: zoomState.reset()
 
-        contentItem: Row {
-            spacing: 6
-            HudIcon {
-                width: 18
-                height: 18
-                anchors.verticalCenter: parent.verticalCenter
-                name: "zoom-out-map"
-                color: "white"
+            contentItem: Row {
+                spacing: 6
+                HudIcon {
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "zoom-out-map"
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: badge.text
+                    color: "white"
+                    font.pixelSize: 13
+                    font.weight: 600
+                    font.underline: false
+                }
             }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: badge.text
-                color: "white"
-                font.pixelSize: 13
-                font.weight: 600
-                font.underline: false
+            background: Item {
+                // Elevation 4: a soft shadow under the pill.
+                Rectangle {
+                    x: 0
+                    y: 2
+                    width: parent.width
+                    height: parent.height
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.30)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.72)
+                }
+                FocusRing { control: badge; radius: height / 2 + gap }
             }
-        }
-        background: Item {
-            // Elevation 4: a soft shadow under the pill.
-            Rectangle {
-                x: 0
-                y: 2
-                width: parent.width
-                height: parent.height
-                radius: height / 2
-                color: Qt.rgba(0, 0, 0, 0.30)
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                color: Qt.rgba(0, 0, 0, 0.72)
-            }
-            FocusRing { control: badge; radius: height / 2 + gap }
         }
     }
 }
