@@ -83,7 +83,10 @@ void VelkPlaces::start() {
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "placements not read from the device:" << e.what();
     }
-    startDetached(refresh(lang), "fetching the placements");
+    // The fetch starts once the work under way is done (at start-up, making the root view), so
+    // the window's first frame does not wait for the HTTP client's first request to be set up.
+    QMetaObject::invokeMethod(
+        this, [this, lang] { startDetached(refresh(lang), "fetching the placements"); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> VelkPlaces::refresh(QString lang) {

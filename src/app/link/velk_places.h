@@ -30,8 +30,9 @@ public:
     VelkPlaces(VelkHttp &http, Prefs &prefs, Clock &clock, UrlOpener &urls,
                std::chrono::milliseconds limit = std::chrono::seconds(8), QObject *parent = nullptr);
 
-    // Once per run: the device copy of the saved language, the ids closed today, then a fetch in
-    // that language that nobody waits for. Later calls do nothing. Never fails.
+    // Once per run: the device copy of the saved language and the ids closed today at once, then,
+    // when the work under way is done, a fetch in that language that nobody waits for. Later calls
+    // do nothing. Never fails.
     Q_INVOKABLE void start();
     // Fetches the items of a language; a good reply is shown and kept on the device. Never fails.
     QCoro::Task<> refresh(QString lang);
