@@ -50,7 +50,7 @@ Item {
                 function rebuild() {
                     source = ""
                     const view = ["ProgressScreen", "LoginScreen", "PendingScreen", "HomeShell"][root.app.screen]
-                    setSource(Qt.resolvedUrl(view + ".qml"), view === "ProgressScreen" ? {} : { app: root.app })
+                    setSource(root.viewUrl(view), view === "ProgressScreen" ? {} : { app: root.app })
                 }
             }
 
