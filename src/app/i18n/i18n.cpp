@@ -32,9 +32,11 @@ bool known(const QString &code) {
 }
 
 // One pass over the catalogue: every language member must be an object of texts, and the texts
-// of `wanted` are kept. Nothing when the catalogue is broken.
-std::optional<Texts> readCatalog(const QByteArray &json, const QString &wanted) {
-    const std::string language = toStd(wanted);
+// of `code` are kept. English is the source language: its texts show as written, whatever the
+// catalogue holds, so none are kept for it. Nothing when the catalogue is broken.
+std::optional<Texts> readCatalog(const QByteArray &json, const QString &code) {
+    const bool english = code == QLatin1String("en");
+    const std::string language = toStd(code);
     bool broken = false;
     const Json root = Json::parse(
         json.begin(), json.end(),
@@ -42,7 +44,7 @@ std::optional<Texts> readCatalog(const QByteArray &json, const QString &wanted) 
             if (depth != 1)
                 return true;
             if (event == Json::parse_event_t::key)
-                return parsed.get_ref<const std::string &>() == language; // the others are only checked
+                return !english && parsed.get_ref<const std::string &>() == language; // the others are only checked
             if (event == Json::parse_event_t::array_start || event == Json::parse_event_t::value)
                 broken = true;
             return true;
@@ -64,9 +66,7 @@ std::optional<Texts> readCatalog(const QByteArray &json, const QString &wanted) 
 
 void selectCurrent() {
     Catalog &c = catalog();
-    // English is the source language: its texts show as written, whatever the catalogue holds.
-    const QString &code = appLang().code();
-    c.current = code == QLatin1String("en") || c.json.isEmpty() ? Texts() : readCatalog(c.json, code).value_or(Texts());
+    c.current = c.json.isEmpty() ? Texts() : readCatalog(c.json, appLang().code()).value_or(Texts());
 }
 
 } // namespace
@@ -109,8 +109,7 @@ void AppLang::set(const QString &code) {
 
 bool loadCatalog(const QByteArray &json) {
     Catalog &c = catalog();
-    const QString &code = appLang().code();
-    std::optional<Texts> texts = readCatalog(json, code == QLatin1String("en") ? QString() : code);
+    std::optional<Texts> texts = readCatalog(json, appLang().code());
     if (!texts) {
         c = Catalog(); // one broken language drops the whole catalogue
         return false;
