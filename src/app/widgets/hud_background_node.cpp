@@ -20,13 +20,17 @@ QSGGeometry::ColoredPoint2D colouredPoint(qreal x, qreal y, const QColor &color)
     return point;
 }
 
-QSGGeometryNode *vertexColouredNode(QSGGeometry *geometry) {
+QSGGeometryNode *geometryNode(QSGGeometry *geometry, QSGMaterial *material) {
     auto *node = new QSGGeometryNode;
     node->setGeometry(geometry);
     node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGVertexColorMaterial);
+    node->setMaterial(material);
     node->setFlag(QSGNode::OwnsMaterial);
     return node;
+}
+
+QSGGeometryNode *vertexColouredNode(QSGGeometry *geometry) {
+    return geometryNode(geometry, new QSGVertexColorMaterial);
 }
 
 // Top to bottom, from the background colour to the base's bottom colour.
@@ -80,14 +84,9 @@ QSGNode *gridNode(const HudGeometry &g, const QColor &color, qreal w, qreal h) {
         quad(x, 0, x + 1, h);
     for (qreal y : g.horizontalLines)
         quad(0, y, w, y + 1);
-    auto *node = new QSGGeometryNode;
-    node->setGeometry(geometry);
-    node->setFlag(QSGNode::OwnsGeometry);
     auto *material = new QSGFlatColorMaterial;
     material->setColor(color);
-    node->setMaterial(material);
-    node->setFlag(QSGNode::OwnsMaterial);
-    return node;
+    return geometryNode(geometry, material);
 }
 
 } // namespace
