@@ -18,9 +18,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRandomGenerator>
-#include <QSGClipNode>
-#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
+#include <QSGMaterial>
 #include <QTest>
 
 #include <memory>
@@ -69,39 +68,48 @@ private Q_SLOTS:
         QVERIFY(canvas.pixelColor(940, 550).blue() > far.blue() + 8);
     }
 
-    void backgroundNodesMatchThePaintedBackground() {
-        // The graphics card's form: the base from the background colour down to the base's bottom,
-        // the glows fading from their centre colour (premultiplied, as vertex colours are) to
-        // nothing inside a clip of the area, and one-unit grid quads right of and below each line.
+    void backgroundMeshMatchesThePaintedBackground() {
+        // The graphics card's form: one opaque mesh, cut along both edges of every grid line, whose
+        // vertex colours are what the painter paints there: the base, both glows and, on the
+        // lines (twice where they cross), the grid.
         const HudPainter painter = HudPainter::fromTheme(buildHudTheme(Brightness::Dark));
-        const QSizeF size(100, 80);
-        const std::unique_ptr<QSGNode> root(makeHudBackgroundNode(painter, size));
-        QCOMPARE(root->childCount(), 3);
+        const QSize size(200, 120);
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        QPainter p(&picture);
+        painter.paint(p, size);
+        p.end();
 
-        const auto *base = static_cast<QSGGeometryNode *>(root->childAtIndex(0));
-        const auto *corners = base->geometry()->vertexDataAsColoredPoint2D();
-        QCOMPARE(base->geometry()->vertexCount(), 4);
-        const auto colourOf = [](const QSGGeometry::ColoredPoint2D &p) { return qRgba(p.r, p.g, p.b, p.a); };
-        QCOMPARE(colourOf(corners[0]), qPremultiply(painter.background().rgba()));
-        QCOMPARE(colourOf(corners[3]), qPremultiply(painter.baseBottom().rgba()));
+        const std::unique_ptr<QSGGeometryNode> node(makeHudBackgroundNode(painter, size));
+        QVERIFY(!(node->material()->flags() & QSGMaterial::Blending));
+        const QSGGeometry *mesh = node->geometry();
+        QCOMPARE(mesh->drawingMode(), QSGGeometry::DrawTriangles);
+        const auto *v = mesh->vertexDataAsColoredPoint2D();
+        // 6 lines across (0, 36, ... 180) and 4 down (0, 36, 72, 108): each line a cell one unit
+        // wide and the gap after it another.
+        QCOMPARE(mesh->vertexCount(), (6 * 2) * (4 * 2) * 6);
 
-        QCOMPARE(root->childAtIndex(1)->type(), QSGNode::ClipNodeType);
-        const auto *clip = static_cast<QSGClipNode *>(root->childAtIndex(1));
-        QCOMPARE(clip->clipRect(), QRectF(QPointF(0, 0), size));
-        QCOMPARE(clip->childCount(), 2);
-        const auto *glow = static_cast<QSGGeometryNode *>(clip->childAtIndex(0))->geometry();
-        const auto *fan = glow->vertexDataAsColoredPoint2D();
-        const HudGeometry g = hudGeometry(size);
-        QVERIFY(QLineF(QPointF(fan[0].x, fan[0].y), g.first.centre).length() < 0.001); // vertices are floats
-        QCOMPARE(colourOf(fan[0]), qPremultiply(painter.firstGlow().rgba()));
-        QCOMPARE(colourOf(fan[1]), 0u);
-        QVERIFY(qAbs(QLineF(g.first.centre, QPointF(fan[1].x, fan[1].y)).length() - g.first.radius) < 0.01);
-
-        const auto *grid = static_cast<QSGGeometryNode *>(root->childAtIndex(2));
-        QCOMPARE(grid->geometry()->vertexCount(), int(g.verticalLines.size() + g.horizontalLines.size()) * 6);
-        const auto *quad = grid->geometry()->vertexDataAsPoint2D() + 6; // the line at x = 36
-        QCOMPARE(QRectF(QPointF(quad[0].x, quad[0].y), QPointF(quad[4].x, quad[4].y)), QRectF(36, 0, 1, 80));
-        QCOMPARE(static_cast<QSGFlatColorMaterial *>(grid->material())->color(), painter.gridColor());
+        QRectF covered;
+        int worst = 0;
+        for (int q = 0; q < mesh->vertexCount(); q += 6) {
+            const QRectF cell(QPointF(v[q].x, v[q].y), QPointF(v[q + 4].x, v[q + 4].y));
+            covered |= cell;
+            if (qFuzzyCompare(cell.left(), 36.0))
+                QCOMPARE(cell.width(), 1.0); // the line at x = 36
+            // Each corner against the painted pixel inside the cell at that corner.
+            const int right = int(cell.right()) - 1, bottom = int(cell.bottom()) - 1;
+            const QPoint inside[6] = {{int(cell.left()), int(cell.top())}, {right, int(cell.top())},
+                                      {int(cell.left()), bottom},          {right, int(cell.top())},
+                                      {right, bottom},                     {int(cell.left()), bottom}};
+            for (int k = 0; k < 6; ++k) {
+                const QRgb painted = picture.pixel(inside[k]);
+                QCOMPARE(v[q + k].a, uchar(255));
+                worst = std::max({worst, qAbs(v[q + k].r - qRed(painted)), qAbs(v[q + k].g - qGreen(painted)),
+                                  qAbs(v[q + k].b - qBlue(painted))});
+            }
+        }
+        QCOMPARE(covered, QRectF(QPointF(0, 0), QSizeF(size)));
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a vertex is %1 levels off the picture").arg(worst)));
     }
 
     void painterRepaintsOnlyWhenAFieldChanges_data() {

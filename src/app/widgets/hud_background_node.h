@@ -1,15 +1,16 @@
-// The HUD background as scene-graph geometry, drawn by the graphics card: the base gradient as
-// one coloured quad, each radial glow as a fan of coloured triangles fading to its rim (clipped
-// to the area), the grid as one-unit quads. No picture is painted or uploaded, which the first
-// frame of every screen would otherwise wait for; the software renderer, which draws no custom
-// geometry, gets the painted picture instead (see HudBackground).
+// The HUD background as scene-graph geometry, drawn by the graphics card: one opaque mesh whose
+// vertex colours are the base gradient with both glows laid over it, its rows and columns split
+// along the grid's one-unit lines so that the lines are cells of their own. Nothing is painted or
+// uploaded and nothing is blended: the first frame of every screen draws the whole background
+// in one pass, with the same kind of drawing as any plain opaque rectangle. The software
+// renderer, which draws no custom geometry, gets the painted picture instead (see HudBackground).
 #pragma once
 
 #include "hud.h"
 
 #include <QSizeF>
 
-class QSGNode;
+class QSGGeometryNode;
 
-// A new node tree for `painter`'s background over an area of `size` (at the origin).
-QSGNode *makeHudBackgroundNode(const HudPainter &painter, const QSizeF &size);
+// A new node for `painter`'s background over an area of `size` (at the origin).
+QSGGeometryNode *makeHudBackgroundNode(const HudPainter &painter, const QSizeF &size);
