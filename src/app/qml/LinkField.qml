@@ -42,7 +42,9 @@ Item {
         contentHeight: input.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        // Not before the field is laid out: with no height yet, every text would seem too long, and
+        // the bar would start fading in and out while the screen is made.
+        ScrollBar.vertical: ScrollBar { policy: scroller.height > 0 && scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         TextArea {
             id: input

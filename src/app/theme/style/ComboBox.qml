@@ -58,7 +58,7 @@ T.ComboBox {
             highlightMoveDuration: 0
             // A list taller than the window scrolls; the bar shows there is more above or below.
             T.ScrollBar.vertical: ScrollBar {
-                policy: parent && parent.contentHeight > parent.height ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
+                policy: parent && parent.height > 0 && parent.contentHeight > parent.height ? T.ScrollBar.AlwaysOn : T.ScrollBar.AsNeeded
             }
         }
         background: GlowBox {
