@@ -68,10 +68,10 @@ private Q_SLOTS:
         QVERIFY(canvas.pixelColor(940, 550).blue() > far.blue() + 8);
     }
 
-    void backgroundMeshMatchesThePaintedBackground() {
-        // The graphics card's form: one opaque mesh, cut along both edges of every grid line, whose
-        // vertex colours are what the painter paints there: the base, both glows and, on the
-        // lines (twice where they cross), the grid.
+    void backgroundNodesMatchThePaintedBackground() {
+        // The graphics card's form: an opaque mesh of cells from grid line to grid line whose
+        // corners have the colour the painter paints there under the grid (the base and both
+        // glows), then the grid's one-unit lines laid over it.
         const HudPainter painter = HudPainter::fromTheme(buildHudTheme(Brightness::Dark));
         const QSize size(200, 120);
         QImage picture(size, QImage::Format_ARGB32_Premultiplied);
@@ -80,27 +80,24 @@ private Q_SLOTS:
         painter.paint(p, size);
         p.end();
 
-        const std::unique_ptr<QSGGeometryNode> node(makeHudBackgroundNode(painter, size));
-        QVERIFY(!(node->material()->flags() & QSGMaterial::Blending));
-        const QSGGeometry *mesh = node->geometry();
+        const std::unique_ptr<QSGNode> root(makeHudBackgroundNode(painter, size));
+        QCOMPARE(root->childCount(), 2);
+        const auto *base = static_cast<QSGGeometryNode *>(root->childAtIndex(0));
+        QVERIFY(!(base->material()->flags() & QSGMaterial::Blending));
+        const QSGGeometry *mesh = base->geometry();
         QCOMPARE(mesh->drawingMode(), QSGGeometry::DrawTriangles);
+        // Lines at x = 0, 36, ... 180 and y = 0, 36, 72, 108: 6 cells across and 4 down.
+        QCOMPARE(mesh->vertexCount(), 6 * 4 * 6);
         const auto *v = mesh->vertexDataAsColoredPoint2D();
-        // 6 lines across (0, 36, ... 180) and 4 down (0, 36, 72, 108): each line a cell one unit
-        // wide and the gap after it another.
-        QCOMPARE(mesh->vertexCount(), (6 * 2) * (4 * 2) * 6);
-
         QRectF covered;
         int worst = 0;
         for (int q = 0; q < mesh->vertexCount(); q += 6) {
             const QRectF cell(QPointF(v[q].x, v[q].y), QPointF(v[q + 4].x, v[q + 4].y));
             covered |= cell;
-            if (qFuzzyCompare(cell.left(), 36.0))
-                QCOMPARE(cell.width(), 1.0); // the line at x = 36
-            // Each corner against the painted pixel inside the cell at that corner.
+            // Each corner against the painted pixel just inside the cell there, off the lines.
+            const int left = int(cell.left()) + 1, top = int(cell.top()) + 1;
             const int right = int(cell.right()) - 1, bottom = int(cell.bottom()) - 1;
-            const QPoint inside[6] = {{int(cell.left()), int(cell.top())}, {right, int(cell.top())},
-                                      {int(cell.left()), bottom},          {right, int(cell.top())},
-                                      {right, bottom},                     {int(cell.left()), bottom}};
+            const QPoint inside[6] = {{left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}, {left, bottom}};
             for (int k = 0; k < 6; ++k) {
                 const QRgb painted = picture.pixel(inside[k]);
                 QCOMPARE(v[q + k].a, uchar(255));
@@ -109,7 +106,14 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(covered, QRectF(QPointF(0, 0), QSizeF(size)));
-        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a vertex is %1 levels off the picture").arg(worst)));
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a corner is %1 levels off the picture").arg(worst)));
+
+        const auto *grid = static_cast<QSGGeometryNode *>(root->childAtIndex(1));
+        QVERIFY(grid->material()->flags() & QSGMaterial::Blending);
+        QCOMPARE(grid->geometry()->vertexCount(), (6 + 4) * 6);
+        const auto *line = grid->geometry()->vertexDataAsColoredPoint2D() + 6; // the line at x = 36
+        QCOMPARE(QRectF(QPointF(line[0].x, line[0].y), QPointF(line[4].x, line[4].y)), QRectF(36, 0, 1, 120));
+        QCOMPARE(qRgba(line[0].r, line[0].g, line[0].b, line[0].a), qPremultiply(painter.gridColor().rgba()));
     }
 
     void painterRepaintsOnlyWhenAFieldChanges_data() {

@@ -3,6 +3,7 @@
 #include <QLineF>
 #include <QList>
 #include <QSGGeometryNode>
+#include <QSGNode>
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
@@ -32,18 +33,14 @@ public:
     BackgroundColours(const HudPainter &painter, const HudGeometry &geometry, double height)
         : m_top(Rgba::of(painter.background())), m_bottom(Rgba::of(painter.baseBottom())),
           m_firstGlow(Rgba::of(painter.firstGlow())), m_secondGlow(Rgba::of(painter.secondGlow())),
-          m_grid(Rgba::of(painter.gridColor())), m_geometry(geometry), m_height(height) {}
+          m_geometry(geometry), m_height(height) {}
 
-    // The colour at (x, y), with the grid laid over it `lines` times (0, 1 or, where two lines
-    // cross, 2).
-    Rgba at(double x, double y, int lines) const {
+    // The colour at (x, y), under the grid.
+    Rgba at(double x, double y) const {
         Rgba c = lerp(m_top, m_bottom, m_height > 0 ? y / m_height : 0);
         c.a = 1;
         c = c.under(m_firstGlow, fade(m_geometry.first, x, y));
-        c = c.under(m_secondGlow, fade(m_geometry.second, x, y));
-        for (int i = 0; i < lines; ++i)
-            c = c.under(m_grid);
-        return c;
+        return c.under(m_secondGlow, fade(m_geometry.second, x, y));
     }
 
 private:
@@ -53,56 +50,57 @@ private:
         return std::max(0.0, 1 - QLineF(glow.centre, QPointF(x, y)).length() / glow.radius);
     }
 
-    Rgba m_top, m_bottom, m_firstGlow, m_secondGlow, m_grid;
+    Rgba m_top, m_bottom, m_firstGlow, m_secondGlow;
     HudGeometry m_geometry;
     double m_height;
 };
 
-// Where the mesh's cells begin and end along one side: both edges of every one-unit line, and
-// the side's ends.
+// Where the mesh's cells begin and end along one side: at every grid line, and at the side's
+// ends, so that each cell lies between two lines.
 QList<double> cellEdges(const QList<qreal> &lines, double length) {
     QList<double> edges{0, length};
-    for (qreal at : lines) {
-        edges << at << std::min<double>(at + 1, length);
-    }
+    for (qreal at : lines)
+        edges << at;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     return edges;
 }
 
 QSGGeometry::ColoredPoint2D vertex(double x, double y, const Rgba &c) {
-    // Opaque, so premultiplied and plain colours are the same.
+    // Premultiplied, as vertex colours are.
     const auto channel = [](double v) { return uchar(std::clamp(v * 255 + 0.5, 0.0, 255.0)); };
     QSGGeometry::ColoredPoint2D point;
-    point.set(float(x), float(y), channel(c.r), channel(c.g), channel(c.b), 255);
+    point.set(float(x), float(y), channel(c.r * c.a), channel(c.g * c.a), channel(c.b * c.a), channel(c.a));
     return point;
 }
 
-} // namespace
+QSGGeometryNode *vertexColouredNode(QSGGeometry *geometry, bool blended) {
+    auto *material = new QSGVertexColorMaterial;
+    material->setFlag(QSGMaterial::Blending, blended);
+    auto *node = new QSGGeometryNode;
+    node->setGeometry(geometry);
+    node->setFlag(QSGNode::OwnsGeometry);
+    node->setMaterial(material);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+}
 
-QSGGeometryNode *makeHudBackgroundNode(const HudPainter &painter, const QSizeF &size) {
-    const double w = size.width(), h = size.height();
-    const HudGeometry g = hudGeometry(size);
-    const BackgroundColours colours(painter, g, h);
+// The base and both glows: opaque cells from grid line to grid line, coloured at their corners.
+QSGGeometryNode *baseNode(const BackgroundColours &colours, const HudGeometry &g, double w, double h) {
     const QList<double> xs = cellEdges(g.verticalLines, w);
     const QList<double> ys = cellEdges(g.horizontalLines, h);
-    // A cell that starts on a line position and is one unit wide is that line.
-    const auto onLine = [](const QList<qreal> &lines, double from) { return lines.contains(from); };
-
     const int cells = int((xs.size() - 1) * (ys.size() - 1));
     auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), cells * 6);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     auto *v = geometry->vertexDataAsColoredPoint2D();
     for (qsizetype j = 0; j + 1 < ys.size(); ++j) {
         const double y0 = ys[j], y1 = ys[j + 1];
-        const int horizontal = onLine(g.horizontalLines, y0) ? 1 : 0;
         for (qsizetype i = 0; i + 1 < xs.size(); ++i) {
             const double x0 = xs[i], x1 = xs[i + 1];
-            const int lines = horizontal + (onLine(g.verticalLines, x0) ? 1 : 0);
-            const auto topLeft = vertex(x0, y0, colours.at(x0, y0, lines));
-            const auto topRight = vertex(x1, y0, colours.at(x1, y0, lines));
-            const auto bottomLeft = vertex(x0, y1, colours.at(x0, y1, lines));
-            const auto bottomRight = vertex(x1, y1, colours.at(x1, y1, lines));
+            const auto topLeft = vertex(x0, y0, colours.at(x0, y0));
+            const auto topRight = vertex(x1, y0, colours.at(x1, y0));
+            const auto bottomLeft = vertex(x0, y1, colours.at(x0, y1));
+            const auto bottomRight = vertex(x1, y1, colours.at(x1, y1));
             *v++ = topLeft;
             *v++ = topRight;
             *v++ = bottomLeft;
@@ -111,13 +109,38 @@ QSGGeometryNode *makeHudBackgroundNode(const HudPainter &painter, const QSizeF &
             *v++ = bottomLeft;
         }
     }
+    return vertexColouredNode(geometry, false); // every vertex is opaque
+}
 
-    auto *material = new QSGVertexColorMaterial;
-    material->setFlag(QSGMaterial::Blending, false); // every vertex is opaque
-    auto *node = new QSGGeometryNode;
-    node->setGeometry(geometry);
-    node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(material);
-    node->setFlag(QSGNode::OwnsMaterial);
-    return node;
+// One unit wide, to the right of and below each line's position, as aliased lines are painted;
+// laid over the base, twice where two lines cross.
+QSGGeometryNode *gridNode(const Rgba &colour, const HudGeometry &g, double w, double h) {
+    const int quads = int(g.verticalLines.size() + g.horizontalLines.size());
+    auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), quads * 6);
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    auto *v = geometry->vertexDataAsColoredPoint2D();
+    const auto quad = [&v, &colour](double x0, double y0, double x1, double y1) {
+        *v++ = vertex(x0, y0, colour);
+        *v++ = vertex(x1, y0, colour);
+        *v++ = vertex(x0, y1, colour);
+        *v++ = vertex(x1, y0, colour);
+        *v++ = vertex(x1, y1, colour);
+        *v++ = vertex(x0, y1, colour);
+    };
+    for (qreal x : g.verticalLines)
+        quad(x, 0, x + 1, h);
+    for (qreal y : g.horizontalLines)
+        quad(0, y, w, y + 1);
+    return vertexColouredNode(geometry, true);
+}
+
+} // namespace
+
+QSGNode *makeHudBackgroundNode(const HudPainter &painter, const QSizeF &size) {
+    const double w = size.width(), h = size.height();
+    const HudGeometry g = hudGeometry(size);
+    auto *root = new QSGNode;
+    root->appendChildNode(baseNode(BackgroundColours(painter, g, h), g, w, h));
+    root->appendChildNode(gridNode(Rgba::of(painter.gridColor()), g, w, h));
+    return root;
 }
