@@ -17,6 +17,11 @@ application adds.
 in the same session in turns with the others, for a before/after table from one run. Given more
 than once, each folder is a row named after the folder.
 
+Beside each first frame, the processor time the program had used by then (all its threads,
+from /proc): on a machine of two cores start-up is mostly bound by the processor, and this figure
+moves far less from run to run than the time on the clock, so it shows a change that the first
+frame's median, moving by tens of milliseconds between runs, can hide.
+
 The first frame is read from Qt's own scene-graph timing log (QSG_RENDER_TIMING): the first
 "frame rendered" line after the renderer has drawn a scene. dropline's steps come from its
 start-up trace (the "delivery.startup" category), stamped with the same monotonic clock as the
@@ -45,6 +50,19 @@ def rss_kib(pid):
     return 0
 
 
+def cpu_ms(pid):
+    """Processor time the process has used so far, all its threads together (those that ended
+    are not counted; none of the programs ends one before its first frame that matters here)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e6
+
+
 def one_run(command, display, home):
     env = dict(os.environ, DISPLAY=display, QSG_RENDER_TIMING="1", HOME=home,
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -62,6 +80,7 @@ def one_run(command, display, home):
             drawn = True
         elif drawn and "frame rendered in" in line:
             first_frame = time.monotonic() - began
+            cpu = cpu_ms(proc.pid)
             parts = {name: int(m.group(1)) for name in FRAME_PARTS
                      if (m := re.search(rf"\b{name}=(\d+)", line))}
             break
@@ -83,7 +102,7 @@ def one_run(command, display, home):
         proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return first_frame * 1000, memory / 1024, parts, steps
+    return first_frame * 1000, memory / 1024, parts, steps, cpu
 
 
 def main():
@@ -110,15 +129,19 @@ def main():
             for name, program in programs.items():
                 breakdown[name].append(one_run(program, display, home))
         for name, runs in breakdown.items():
-            results[name] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs))
-            print(f"{name:14s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB")
+            results[name] = (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
+                             statistics.median(r[4] for r in runs))
+            print(f"{name:14s} first frame {results[name][0]:7.1f} ms   memory {results[name][1]:6.1f} MiB"
+                  f"   processor time to it {results[name][2]:6.1f} ms")
         bare, stock = results["bare window"], results["toolkit screen"]
-        print(f"\n{'ratio to':18s} {'bare window':>24s}   {'toolkit screen':>24s}")
+        print(f"\n{'ratio to':18s} {'bare window':>36s}   {'toolkit screen':>36s}")
         for name in programs:
             if name != "bare window":
                 app = results[name]
                 print(f"{name:18s} frame {app[0] / bare[0]:5.2f} x  memory {app[1] / bare[1]:5.2f} x"
-                      f"   frame {app[0] / stock[0]:5.2f} x  memory {app[1] / stock[1]:5.2f} x")
+                      f"  processor {app[2] / bare[2]:5.2f} x"
+                      f"   frame {app[0] / stock[0]:5.2f} x  memory {app[1] / stock[1]:5.2f} x"
+                      f"  processor {app[2] / stock[2]:5.2f} x")
 
         print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
         for name, runs in breakdown.items():
