@@ -102,6 +102,9 @@ def one_run(command, display, home):
         proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
         proc.kill()
+    # The system goes on releasing an ended program's memory and the X server its window for a
+    # while; the next program must not start in that, or each pays for the one before it.
+    time.sleep(1.0)
     return first_frame * 1000, memory / 1024, parts, steps, cpu
 
 
