@@ -237,6 +237,15 @@ private Q_SLOTS:
         for (const QString &line : std::as_const(logLines))
             QVERIFY2(!line.contains(token), qPrintable(line));
     }
+
+    // Last, when the tests above have made every screen the root chooses (progress, login,
+    // pending, the home shell): their controls all came from the application's own style. The
+    // toolkit's Basic style, which importing QtQuick.Controls loads as a fallback at the cost of
+    // some 25 ms of start-up, was never loaded.
+    void theToolkitsFallbackStyleWasNeverLoaded() {
+        QVERIFY(qmlTypeId("QtQuick.Templates", 6, 0, "Button") >= 0); // the controls were loaded
+        QCOMPARE(qmlTypeId("QtQuick.Controls.Basic", 6, 0, "Basic"), -1); // the style's own type
+    }
 };
 
 QTEST_MAIN(TestStartup)

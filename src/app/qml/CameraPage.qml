@@ -2,7 +2,7 @@
 // a way back. The picker owns the camera; this page shows its picture in `viewfinder` and
 // answers through `reply` (nothing when the partner goes back or presses Escape).
 import QtQuick
-import QtQuick.Controls
+import Hud
 import QtMultimedia
 import Delivery
 

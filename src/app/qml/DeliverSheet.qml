@@ -3,7 +3,8 @@
 // button. The controller (DeliverSheetController) decides every text and state; confirming
 // closes the sheet with the proof, any other way of closing it gives nothing.
 import QtQuick
-import QtQuick.Controls
+import Hud
+import QtQuick.Templates as T
 import Delivery
 
 FocusScope {
@@ -38,7 +39,7 @@ FocusScope {
     // The photo taken, as large as the window allows; a click or Escape closes it.
     Popup {
         id: large
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         x: (parent ? parent.width - width : 0) / 2
         y: (parent ? parent.height - height : 0) / 2
         width: parent ? parent.width - 48 : 0

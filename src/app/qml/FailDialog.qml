@@ -2,7 +2,7 @@
 // reasons and "Something else" with a field of the partner's own. "Send" closes with what the
 // controller (FailDialogController) gives; "Cancel" closes with nothing.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 FocusScope {

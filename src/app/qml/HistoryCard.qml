@@ -1,7 +1,7 @@
 // One delivered order on the history page: a mint check, the order and customer, the facts of
 // the delivery under them and the order's amount at the right.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudPanel {

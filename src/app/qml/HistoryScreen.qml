@@ -1,7 +1,7 @@
 // The history page, pushed over the home shell: the partner's delivered orders, one card each,
 // under its own title bar with a way back. Fetched each time it opens and on pull-down.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

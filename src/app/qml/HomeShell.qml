@@ -2,7 +2,7 @@
 // kept alive together (only the selected one shown) and the bottom navigation. The
 // HomeController does the work.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

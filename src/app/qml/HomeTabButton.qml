@@ -1,7 +1,7 @@
 // One destination of the home shell's bottom navigation: a HUD icon over the label, with an
 // optional count badge or a small dot on the icon.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 TabButton {

@@ -3,7 +3,7 @@
 // send-code row, the items and the notes; while out for delivery, "Couldn’t deliver" and
 // "Delivered — enter code" at the bottom. Pulling the list down fetches the job again.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

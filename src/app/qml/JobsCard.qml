@@ -2,7 +2,7 @@
 // wraps, and at the right a chevron or an element of the row's own (a switch, a code, a fee).
 // A tinted card (banners) is filled with its colour at 12 %.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Rectangle {

@@ -3,7 +3,7 @@
 // Rows are delegates of a list view, so only the rows on screen are made. Pulling the list down
 // refreshes, and the indicator stays until the refresh has ended.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

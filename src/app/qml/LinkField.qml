@@ -2,7 +2,7 @@
 // in front and a paste button behind. It is one to three lines tall; a longer link scrolls inside
 // it. The label floats on the border outside the scrolled part, so it is never cut.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

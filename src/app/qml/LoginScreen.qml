@@ -2,7 +2,7 @@
 // link field with its paste button, the sign-in button and the way to join. Every text, state
 // and decision comes from the LoginController.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

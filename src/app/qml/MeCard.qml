@@ -2,7 +2,7 @@
 // under it, and an optional item at the end (the children). Taps go to `clicked` when the row
 // is `tappable`.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Rectangle {

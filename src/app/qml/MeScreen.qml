@@ -2,7 +2,7 @@
 // history, the language of the application, signing out and the safety note. Every text and
 // decision comes from the MeController.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -1,7 +1,7 @@
 // The sign-out question, opened through the navigator over the Me tab: "Cancel" answers no,
 // "Sign out" answers yes; closing it any other way answers nothing, which counts as no.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

@@ -1,7 +1,7 @@
 // One compact row of the money tab: a title with a muted line under it and, at the right, the
 // amount with an optional state line under it.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

@@ -2,7 +2,7 @@
 // Fetched when built and when the list is pulled down; every text and decision comes from the
 // MoneyController.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

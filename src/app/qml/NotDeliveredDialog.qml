@@ -1,6 +1,6 @@
 // "Not delivered yet": the store refused the proof of delivery; its message, and "OK" to close.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

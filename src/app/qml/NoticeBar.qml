@@ -2,7 +2,7 @@
 // Floats clear of the window's edges, with the accent outline at 50 %.
 import QtQuick
 import Delivery
-import QtQuick.Controls
+import Hud
 
 Rectangle {
     id: bar

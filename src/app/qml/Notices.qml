@@ -4,7 +4,7 @@
 // notice of a kind replaces the older one of that kind.
 import QtQuick
 import Delivery
-import QtQuick.Controls
+import Hud
 
 Item {
     id: notices

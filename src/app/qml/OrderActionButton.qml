@@ -3,7 +3,7 @@
 // third of a phone's width) the label gets the room: the icon goes and the label takes more
 // lines; it is never cut.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Button {

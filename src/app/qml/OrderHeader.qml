@@ -1,7 +1,7 @@
 // The head of an order page: who, the address as selectable text, and the Call and Map buttons
 // when the record has a phone number and a map link.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudPanel {

@@ -1,7 +1,7 @@
 // The items of an order page in one card: a compact row each, the name (and a reason of its
 // own when there is one) at the left, "× quantity" at the right.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Rectangle {

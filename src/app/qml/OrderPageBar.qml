@@ -1,6 +1,6 @@
 // The title bar of a page pushed over the home shell: a way back and the page's title.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 ToolBar {

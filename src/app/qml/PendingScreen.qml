@@ -2,7 +2,7 @@
 // application stands, the deposit to pay, and can check again or sign out. Pulling the list
 // down checks again too. Every text and decision comes from the PendingController.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -4,7 +4,7 @@
 // when the partner goes back or presses Escape. Arrows move between tiles, Enter opens one,
 // Backspace goes up a folder.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Qt.labs.folderlistmodel
 import Delivery
 

@@ -2,7 +2,7 @@
 // address, why the goods come back, the send-code row, the items to collect and the order they
 // came with; "Collected — enter code" at the bottom. Pulling the list down fetches it again.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -1,6 +1,6 @@
 // Shown until the session has been restored from the device.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -3,7 +3,7 @@
 // around, page zoom within).
 import QtQuick
 import Delivery
-import QtQuick.Controls
+import Hud
 
 Item {
     id: root

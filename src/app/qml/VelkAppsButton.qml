@@ -2,7 +2,7 @@
 // apps button (a grid icon with the update badge) that opens the apps page. Its first frame
 // starts the run's background update check.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Row {

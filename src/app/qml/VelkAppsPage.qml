@@ -3,7 +3,7 @@
 // tile that opens it. A progress indicator alone until the installed apps are known. The
 // controller (VelkAppsController) holds everything shown.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -1,7 +1,7 @@
 // The help button of the home shell's top bar: "🛟" at size 20 with the tooltip "Help & support";
 // pressing it pushes the help page over what is shown.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 ToolButton {

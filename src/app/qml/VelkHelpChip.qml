@@ -1,10 +1,10 @@
 // A source under an answer: a small chip naming a help topic ("📖 " and its title at size 12)
 // that opens that topic. A long title takes another line within `maxWidth` rather than being cut.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Delivery
 
-AbstractButton {
+T.AbstractButton {
     id: chip
     property real maxWidth: 300
 

@@ -3,7 +3,7 @@
 // the three texts, "Cancel" with no; closing it any other way answers nothing, which counts as
 // no. Every opening starts with empty fields.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 FocusScope {

@@ -1,7 +1,7 @@
 // A text box of the help page: the HUD's field with an optional HUD icon at its start and a hint
 // that takes more lines when it is long (the box grows for it) instead of being cut.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 TextField {

@@ -2,7 +2,7 @@
 // answers, the offline line, the search box, one card per topic and the way to support and to
 // the full help centre on the web. The controller (VelkHelpController) holds everything shown.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudBackground {

@@ -2,7 +2,7 @@
 // opened, the purpose and the steps (numbered), how it works and tips (bulleted). Whether it is
 // open comes from the controller (`topic.expanded`); a tap on the head asks for the other state.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Rectangle {

@@ -2,7 +2,7 @@
 // background, the theme's filled look otherwise. Not primary: outlined in the theme's look. It
 // opens its link through the placements and is disabled without one.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Button {

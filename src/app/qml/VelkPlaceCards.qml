@@ -2,7 +2,7 @@
 // with its picture (cropped to fill) or, without one, its icon and text under its title. A card
 // with a link opens it when tapped.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 ListView {

@@ -2,7 +2,7 @@
 // are decided by VelkPlacesModel; the view lays them out one under the other with the close
 // button at the top right, which hides the item for the rest of the day.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Rectangle {

@@ -2,7 +2,7 @@
 // middle a card at most 520 wide holding one full-size item, which scrolls when it is taller
 // than the window. Only the item's close button ends it.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

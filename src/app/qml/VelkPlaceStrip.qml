@@ -2,7 +2,7 @@
 // height, its items one under the other; it scrolls when they need more. It keeps clear of the
 // system area on its own edge of the window.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

@@ -1,7 +1,7 @@
 // The heading of one section of the catalogue: its emoji, its title in bold and the number of its
 // apps in a small pill at the end; its blurb below, starting under the title.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

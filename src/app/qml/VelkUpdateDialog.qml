@@ -2,7 +2,7 @@
 // percentage once the size is known) above a progress bar, 12 apart. It cannot be dismissed; it
 // closes itself when the download ends (controller: VelkUpdateProgress).
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

@@ -1,7 +1,7 @@
 // A small spinner for a control that waits on the service: it shows only once `active` has
 // lasted a moment, so quick answers never make it flash, and goes as soon as the wait ends.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 BusyIndicator {

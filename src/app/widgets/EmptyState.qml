@@ -1,6 +1,6 @@
 // An empty list's message: a softly glowing lime icon over a muted, centred message.
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 Item {

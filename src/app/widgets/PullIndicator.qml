@@ -1,6 +1,6 @@
 // The spinner at the top of a list while a pull (or F5, Ctrl+R, the wheel) fetches it again.
 import QtQuick
-import QtQuick.Controls
+import Hud
 
 BusyIndicator {
     property bool active: false

@@ -1,7 +1,7 @@
 // A section card: a glowing lime-to-cyan bar, an icon and the upper-case title over the
 // section's content (the children).
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudPanel {

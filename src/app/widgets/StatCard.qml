@@ -1,7 +1,7 @@
 // A stat card: an icon badge and an upper-case label over a glowing value, on a panel tinted
 // with `tint` (lime when not given).
 import QtQuick
-import QtQuick.Controls
+import Hud
 import Delivery
 
 HudPanel {

@@ -19,7 +19,7 @@ T.TabButton {
     icon.color: checked ? Theme.primary : Theme.muted
     font: rail ? (checked ? Theme.railSelectedLabel : Theme.railLabel)
                : (checked ? Theme.bottomBarSelectedLabel : Theme.bottomBarLabel)
-    display: AbstractButton.TextUnderIcon
+    display: T.AbstractButton.TextUnderIcon
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display
