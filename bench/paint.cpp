@@ -20,9 +20,8 @@ void loginCardPanel(benchmark::State &state) {
     const qreal reach = shadowReach(decoration.shadows);
     QImage target((card + QSizeF(2 * reach, 2 * reach)).toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        BoxPainter painter; // nothing kept from the last round
         QPainter into(&target);
-        painter.paint(into, QRectF(QPointF(reach, reach), card), decoration);
+        paintBox(into, QRectF(QPointF(reach, reach), card), decoration);
     }
 }
 BENCHMARK(loginCardPanel)->Unit(benchmark::kMillisecond);

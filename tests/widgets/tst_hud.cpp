@@ -281,6 +281,60 @@ private Q_SLOTS:
                 QCOMPARE(int(image.constScanLine(y)[x]), expected[size_t(y * w + x)]);
     }
 
+    // A box's shadow built from a shortened box is the shadow of the whole box: every pixel of
+    // every channel the same as blurring the full box, whatever the size (fractions of a pixel
+    // included), corners, spread, offset, blur and pixel ratio, and boxes too small to shorten.
+    void aBoxShadowIsTheWholeBoxBlurred_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QRectF>("rect"); // the shadow's box: the box grown by the spread, moved
+        QTest::addColumn<qreal>("top");
+        QTest::addColumn<qreal>("bottom");
+        QTest::addColumn<qreal>("blur");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("login card's wide glow") << QSizeF(440, 560) << QRectF(-2, -2, 444, 564) << 18.0 << 18.0
+                                                << 28.8 << 1.0;
+        QTest::newRow("login card's near glow") << QSizeF(440, 560) << QRectF(0, 4, 440, 560) << 16.0 << 16.0
+                                                << 14.4 << 1.0;
+        QTest::newRow("fractions of a pixel") << QSizeF(327.5, 211.25) << QRectF(-1.5, 2.25, 330.5, 211.25)
+                                              << 12.5 << 12.5 << 10.0 << 1.0;
+        QTest::newRow("only the top rounded") << QSizeF(360, 300) << QRectF(0, 0, 360, 300) << 24.0 << 0.0
+                                              << 16.0 << 1.0;
+        QTest::newRow("square corners, no blur") << QSizeF(200, 120) << QRectF(3, 3, 200, 120) << 0.0 << 0.0
+                                                 << 0.0 << 1.0;
+        QTest::newRow("pixel ratio 1.5") << QSizeF(301, 180) << QRectF(-4, -4, 309, 188) << 16.0 << 16.0 << 12.0
+                                         << 1.5;
+        QTest::newRow("pixel ratio 2") << QSizeF(250, 400) << QRectF(0, 2, 250, 400) << 16.0 << 16.0 << 20.0
+                                       << 2.0;
+        QTest::newRow("a button, shorter than its blur") << QSizeF(120, 40) << QRectF(0, 0, 120, 40) << 12.0
+                                                         << 12.0 << 16.0 << 1.0;
+        QTest::newRow("a pill") << QSizeF(300, 36) << QRectF(-2, -2, 304, 40) << 20.0 << 20.0 << 8.0 << 1.0;
+        QTest::newRow("shrunk to nothing") << QSizeF(20, 20) << QRectF(12, 12, -4, -4) << 0.0 << 0.0 << 6.0
+                                           << 1.0;
+    }
+    void aBoxShadowIsTheWholeBoxBlurred() {
+        QFETCH(QSizeF, size);
+        QFETCH(QRectF, rect);
+        QFETCH(qreal, top);
+        QFETCH(qreal, bottom);
+        QFETCH(qreal, blur);
+        QFETCH(qreal, dpr);
+        const QColor color(163, 230, 53, 140);
+        const qreal margin = 3 * blurSigma(blur) + 8;
+        const QImage whole = softShape(size, margin, blur, dpr, color, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawPath(roundedBox(rect, top, bottom));
+        });
+        const QImage banded = softBox(size, margin, rect, top, bottom, blur, dpr, color);
+        QCOMPARE(banded.size(), whole.size());
+        QCOMPARE(banded.devicePixelRatio(), whole.devicePixelRatio());
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (banded.pixel(x, y) != whole.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("differs at %1,%2: %3 instead of %4")
+                                         .arg(x).arg(y).arg(banded.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
+    }
+
     void gridColumnsFollowTheWidth_data() {
         QTest::addColumn<qreal>("width");
         QTest::addColumn<int>("columns");

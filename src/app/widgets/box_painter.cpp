@@ -104,13 +104,41 @@ void columnPass(QImage &img, int r, const WindowMean &mean) {
     }
 }
 
+// Three box passes of this half-width approximate a Gaussian of the given sigma.
+int passHalfWidth(qreal sigma) {
+    return qMax(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+}
+
+// The pixel rows of a side that the blur sees alike: whole rows inside the straight part of a
+// side running from `from` to `to` (in pixels, the corners' radii already taken off), a row kept
+// clear at either end for the edge of the corners' antialiasing. Empty when there is no such part.
+struct StraightRun {
+    int first = 0;
+    int last = -1;
+};
+
+StraightRun straightRun(qreal from, qreal to, int pixels) {
+    return {qMax(0, int(std::ceil(from)) + 1), qMin(pixels - 1, int(std::floor(to)) - 2)};
+}
+
+// How many rows of a straight run can be left out and repeated afterwards: all but enough for the
+// blur to see only straight rows around the one repeated (`reach` on either side of it), and enough
+// for the shortened box to keep its corners (`corners`, the two radii the box needs at least).
+int rowsToLeaveOut(const StraightRun &run, int reach, int corners) {
+    return qMax(0, run.last - run.first + 1 - (2 * reach + 2) - corners);
+}
+
+// The source row (or column) of full-size row `y` when `left` rows were left out after `split`.
+int sourceOf(int y, int split, int left) {
+    return y < split ? y : y < split + left ? split : y - left;
+}
+
 } // namespace
 
 void blurAlpha(QImage &image, qreal sigma) {
     if (sigma <= 0 || image.isNull())
         return;
-    // Three box passes of this half-width approximate a Gaussian of the given sigma.
-    const int r = qMax(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    const int r = passHalfWidth(sigma);
     const WindowMean mean(r);
     for (int pass = 0; pass < 3; ++pass) {
         rowPass(image, r, mean);
@@ -118,11 +146,11 @@ void blurAlpha(QImage &image, qreal sigma) {
     }
 }
 
-QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, const QColor &color,
-                 const std::function<void(QPainter &)> &shape) {
-    const QSize pixels((QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * dpr).toSize());
-    if (pixels.isEmpty())
-        return {};
+namespace {
+
+// The blurred mask of `shape`, drawn at `margin` with the painter in logical units.
+QImage blurredMask(const QSize &pixels, qreal margin, qreal sigma, qreal dpr,
+                   const std::function<void(QPainter &)> &shape) {
     QImage mask(pixels, QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -132,10 +160,17 @@ QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, 
         p.translate(margin, margin);
         shape(p);
     }
-    blurAlpha(mask, blurSigma(blurRadius) * dpr);
-    // The colour at each pixel's coverage, written directly: the same as filling the mask with
-    // the colour through a painter, without its three passes over the picture. There are only
-    // 256 coverages, so their colours are worked out first.
+    blurAlpha(mask, sigma);
+    return mask;
+}
+
+// The colour at each pixel's coverage, written directly: the same as filling the mask with the
+// colour through a painter, without its three passes over the picture. There are only 256
+// coverages, so their colours are worked out first. Row y and column x of the picture take the
+// coverage of the mask's row `rowOf(y)` and column `columnOf(x)`.
+template <typename RowOf, typename ColumnOf>
+QImage coloured(const QImage &mask, const QSize &pixels, qreal dpr, const QColor &color, RowOf rowOf,
+                ColumnOf columnOf) {
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     const QRgb full = qPremultiply(color.rgba());
     const auto scaled = [](uint channel, uint coverage) { return int((channel * coverage + 127) / 255); };
@@ -144,44 +179,77 @@ QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, 
         shade[a] = qRgba(scaled(qRed(full), a), scaled(qGreen(full), a), scaled(qBlue(full), a),
                          scaled(qAlpha(full), a));
     for (int y = 0; y < pixels.height(); ++y) {
-        const uchar *const coverage = mask.constScanLine(y);
+        const uchar *const coverage = mask.constScanLine(rowOf(y));
         auto *const line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < pixels.width(); ++x)
-            line[x] = shade[coverage[x]];
+            line[x] = shade[coverage[columnOf(x)]];
     }
     out.setDevicePixelRatio(dpr);
     return out;
 }
 
-void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration &d) {
+QSize picturePixels(const QSizeF &size, qreal margin, qreal dpr) {
+    return (QSizeF(size.width() + 2 * margin, size.height() + 2 * margin) * dpr).toSize();
+}
+
+} // namespace
+
+QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, const QColor &color,
+                 const std::function<void(QPainter &)> &shape) {
+    const QSize pixels = picturePixels(size, margin, dpr);
+    if (pixels.isEmpty())
+        return {};
+    const QImage mask = blurredMask(pixels, margin, blurSigma(blurRadius) * dpr, dpr, shape);
+    const auto same = [](int i) { return i; };
+    return coloured(mask, pixels, dpr, color, same, same);
+}
+
+QImage softBox(const QSizeF &size, qreal margin, const QRectF &rect, qreal topRadius, qreal bottomRadius,
+               qreal blurRadius, qreal dpr, const QColor &color) {
+    const QSize pixels = picturePixels(size, margin, dpr);
+    if (pixels.isEmpty())
+        return {};
+    // The radii as roundedBox keeps them for the full box; the shortened box keeps them too.
+    const qreal maxRadius = qMax<qreal>(0, qMin(rect.width(), rect.height()) / 2);
+    const qreal top = qBound<qreal>(0, topRadius, maxRadius);
+    const qreal bottom = qBound<qreal>(0, bottomRadius, maxRadius);
+
+    const qreal sigma = blurSigma(blurRadius) * dpr;
+    const int reach = sigma > 0 ? 3 * passHalfWidth(sigma) : 0; // how far the three passes see
+    const QRectF box((rect.x() + margin) * dpr, (rect.y() + margin) * dpr, rect.width() * dpr,
+                     rect.height() * dpr);
+    const int corners = int(std::ceil(2 * qMax(top, bottom) * dpr));
+    const StraightRun rows = straightRun(box.top() + top * dpr, box.bottom() - bottom * dpr, pixels.height());
+    const StraightRun columns = straightRun(box.left() + qMax(top, bottom) * dpr,
+                                            box.right() - qMax(top, bottom) * dpr, pixels.width());
+    const int leftRows = rowsToLeaveOut(rows, reach, corners);
+    const int leftColumns = rowsToLeaveOut(columns, reach, corners);
+    const int splitRow = rows.first + reach;
+    const int splitColumn = columns.first + reach;
+
+    const QRectF shortened = rect.adjusted(0, 0, -leftColumns / dpr, -leftRows / dpr);
+    const QImage mask = blurredMask(QSize(pixels.width() - leftColumns, pixels.height() - leftRows), margin,
+                                    sigma, dpr, [&](QPainter &p) {
+                                        p.setPen(Qt::NoPen);
+                                        p.setBrush(Qt::black);
+                                        p.drawPath(roundedBox(shortened, top, bottom));
+                                    });
+    return coloured(
+        mask, pixels, dpr, color, [&](int y) { return sourceOf(y, splitRow, leftRows); },
+        [&](int x) { return sourceOf(x, splitColumn, leftColumns); });
+}
+
+void paintBox(QPainter &painter, const QRectF &box, const BoxDecoration &d) {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    if (!d.shadows.isEmpty() &&
-        (m_size != box.size() || !(m_for == d) || m_dpr != dpr || m_shadows.isNull())) {
-        m_size = box.size();
-        m_for = d;
-        m_dpr = dpr;
-        m_margin = shadowReach(d.shadows);
-        m_shadows = QImage(((box.size() + QSizeF(2 * m_margin, 2 * m_margin)) * dpr).toSize(),
-                           QImage::Format_ARGB32_Premultiplied);
-        m_shadows.fill(Qt::transparent);
-        m_shadows.setDevicePixelRatio(dpr);
-        QPainter into(&m_shadows);
-        for (const BoxShadow &s : d.shadows) {
-            const QRectF local(0, 0, box.width(), box.height());
-            const QRectF grown =
-                local.adjusted(-s.spread, -s.spread, s.spread, s.spread).translated(s.offset);
-            const qreal grow = s.spread;
-            const QImage one = softShape(box.size(), m_margin, s.blurRadius, dpr, s.color, [&](QPainter &p) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(Qt::black);
-                p.drawPath(roundedBox(grown, qMax<qreal>(0, d.topRadius + grow),
-                                      qMax<qreal>(0, d.bottomRadius + grow)));
-            });
-            into.drawImage(QPointF(0, 0), one);
-        }
+    const qreal margin = shadowReach(d.shadows);
+    for (const BoxShadow &s : d.shadows) {
+        const QRectF grown = QRectF(QPointF(0, 0), box.size())
+                                 .adjusted(-s.spread, -s.spread, s.spread, s.spread)
+                                 .translated(s.offset);
+        painter.drawImage(box.topLeft() - QPointF(margin, margin),
+                          softBox(box.size(), margin, grown, qMax<qreal>(0, d.topRadius + s.spread),
+                                  qMax<qreal>(0, d.bottomRadius + s.spread), s.blurRadius, dpr, s.color));
     }
-    if (!d.shadows.isEmpty())
-        painter.drawImage(box.topLeft() - QPointF(m_margin, m_margin), m_shadows);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -27,15 +27,14 @@ void blurAlpha(QImage &image, qreal sigma);
 QImage softShape(const QSizeF &size, qreal margin, qreal blurRadius, qreal dpr, const QColor &color,
                  const std::function<void(QPainter &)> &shape);
 
-class BoxPainter {
-public:
-    // Paints `decoration` for a box at `box`, shadows first. The shadows are cached.
-    void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);
+// The same as softShape drawing roundedBox(rect, topRadius, bottomRadius), for a box in any size
+// at the cost of a small one: the rows (and columns) of a box's straight sides are all alike, and
+// so are the blurred ones far enough from its corners. So the box is drawn and blurred shortened
+// by a whole number of pixels across its straight middle, and the middle row (column) of the
+// result is repeated back to the full size.
+QImage softBox(const QSizeF &size, qreal margin, const QRectF &rect, qreal topRadius, qreal bottomRadius,
+               qreal blurRadius, qreal dpr, const QColor &color);
 
-private:
-    QSizeF m_size;
-    BoxDecoration m_for;
-    qreal m_dpr = 0;
-    QImage m_shadows;
-    qreal m_margin = 0;
-};
+// Paints `decoration` for a box at `box`, shadows first. Nothing is kept: the painted layer holds
+// the result, and it is painted again only when the box or its decoration changed.
+void paintBox(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);

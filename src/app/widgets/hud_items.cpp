@@ -70,7 +70,7 @@ QSGNode *HudBackground::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
 // --- DecoratedBox, HudPanel, GlowBox
 
 void DecoratedBox::paintOver(QPainter &painter, const QRectF &box) {
-    m_painter.paint(painter, box, decoration());
+    paintBox(painter, box, decoration());
 }
 
 void DecoratedBox::changed() {

@@ -64,9 +64,6 @@ Q_SIGNALS:
 
 protected:
     void changed();
-
-private:
-    BoxPainter m_painter;
 };
 
 // The glass-like panel behind a content block: `glow` strength, `tint` (the accent when unset).
