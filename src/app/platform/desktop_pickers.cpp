@@ -2,33 +2,16 @@
 
 #include "core/log.h"
 #include "folders.h"
+#include "media.h"
 #include "prefs.h"
 
 #include <memory>
-#include <QCamera>
-#include <QCameraDevice>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
-
-namespace {
-
-// Desktop cameras seldom say which way they face; a rear one is taken when one says so.
-QCameraDevice preferredCamera() {
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    for (const QCameraDevice &camera : cameras)
-        if (camera.position() == QCameraDevice::BackFace)
-            return camera;
-    return QMediaDevices::defaultVideoInput();
-}
-
-} // namespace
 
 QString QuickFilePicker::startFolder(const std::optional<QString> &remembered) {
     if (remembered && !remembered->isEmpty() && QFileInfo(*remembered).isDir())
@@ -71,7 +54,8 @@ QCoro::Task<std::optional<QString>> DesktopPhotoPicker::takePhoto(PhotoSize size
 }
 
 bool DesktopPhotoPicker::hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    Media *const cameras = media();
+    return cameras && cameras->hasCamera();
 }
 
 QCoro::Task<std::optional<QString>> DesktopPhotoPicker::_fromFile(QString folder, PhotoSize size) {
@@ -85,40 +69,29 @@ QCoro::Task<std::optional<QString>> DesktopPhotoPicker::_fromCamera(QString fold
     if (!m_views.available())
         co_return std::nullopt;
     PickerReply reply;
-    QCamera camera(preferredCamera());
-    QImageCapture capture;
-    QMediaCaptureSession session;
-    session.setCamera(&camera);
-    session.setImageCapture(&capture);
     const QVariantMap properties{
         {QStringLiteral("parent"), QVariant::fromValue<QQuickItem *>(m_views.window()->contentItem())}};
     const std::unique_ptr<QObject> page(m_views.make(QStringLiteral("CameraPage"), properties, &reply));
     if (!page)
         co_return std::nullopt;
-    session.setVideoOutput(page->property("viewfinder").value<QObject *>());
-
     QObject *const shown = page.get();
-    shown->setProperty("ready", capture.isReadyForCapture());
-    QObject::connect(&capture, &QImageCapture::readyForCaptureChanged, shown,
-                     [shown](bool ready) { shown->setProperty("ready", ready); });
-    QObject::connect(&reply, &PickerReply::captureRequested, &capture, [&capture] { capture.capture(); });
-    QObject::connect(&capture, &QImageCapture::imageCaptured, &reply,
-                     [&reply, folder, size](int, const QImage &image) {
-                         reply.finish(savePhoto(image, folder, size).value_or(QString()));
-                     });
-    QObject::connect(&capture, &QImageCapture::errorOccurred, &reply,
-                     [&reply](int, QImageCapture::Error, const QString &why) {
-                         qCWarning(lcPlatform) << "the camera could not take the photo:" << why;
-                         reply.finish();
-                     });
-    QObject::connect(&camera, &QCamera::errorOccurred, &reply, [&reply](QCamera::Error, const QString &why) {
-        qCWarning(lcPlatform) << "the camera cannot be used:" << why;
-        reply.finish();
+    const std::unique_ptr<CameraCapture> camera = media()->camera({
+        .readyChanged = [shown](bool ready) { shown->setProperty("ready", ready); },
+        .captured = [&reply, folder, size](const QImage &image) {
+            reply.finish(savePhoto(image, folder, size).value_or(QString()));
+        },
+        .failed = [&reply](const QString &why) {
+            qCWarning(lcPlatform) << "the camera cannot take the photo:" << why;
+            reply.finish();
+        },
     });
-    camera.start();
+    camera->setViewfinder(page->property("viewfinder").value<QObject *>());
+    shown->setProperty("ready", camera->ready());
+    QObject::connect(&reply, &PickerReply::captureRequested, &reply, [&camera] { camera->capture(); });
+    camera->start();
     QMetaObject::invokeMethod(shown, "open");
     const std::optional<QString> taken = co_await reply.done;
-    camera.stop();
-    session.setVideoOutput(nullptr);
+    camera->stop();
+    camera->setViewfinder(nullptr);
     co_return taken;
 }

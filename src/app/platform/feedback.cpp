@@ -1,12 +1,12 @@
 #include "feedback.h"
 
+#include "media.h"
+
 #include <cmath>
 #include <numbers>
 #include <QByteArray>
-#include <QSoundEffect>
 #include <QTemporaryFile>
 #include <QtEndian>
-#include <QUrl>
 
 namespace {
 
@@ -56,13 +56,14 @@ SoundFeedback::~SoundFeedback() = default;
 
 void SoundFeedback::alertSound() {
     if (!m_sound) {
+        Media *const sounds = media();
+        if (!sounds)
+            return;
         m_file = std::make_unique<QTemporaryFile>();
         m_file->setFileTemplate(m_file->fileTemplate() + QStringLiteral(".wav"));
         if (!m_file->open() || m_file->write(chime()) < 0 || !m_file->flush())
             return;
-        m_sound = std::make_unique<QSoundEffect>();
-        m_sound->setSource(QUrl::fromLocalFile(m_file->fileName()));
-        m_sound->setVolume(0.8f);
+        m_sound = sounds->alertSound(m_file->fileName(), 0.8f);
     }
     m_sound->play();
 }

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-class QSoundEffect;
+class AlertSound;
 class QTemporaryFile;
 
 class Feedback {
@@ -16,7 +16,8 @@ public:
 };
 
 // Desktop feedback: no haptics; the alert is a short two-note chime made once, on first use,
-// and played through the default audio output. Without an output the call does nothing.
+// and played through the default audio output (by the media module, loaded then). Without an
+// output or the module the call does nothing.
 class SoundFeedback final : public Feedback {
 public:
     SoundFeedback();
@@ -26,5 +27,5 @@ public:
 
 private:
     std::unique_ptr<QTemporaryFile> m_file;
-    std::unique_ptr<QSoundEffect> m_sound;
+    std::unique_ptr<AlertSound> m_sound;
 };

@@ -8,3 +8,6 @@ using quintptr = unsigned long long;
 using WId = quintptr;
 
 class QByteArray;
+
+using qsizetype = long long;
+using QFunctionPointer = void (*)();
