@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset (in build/package) and writes the release archive
 # delivery-<build>.zip: one top folder delivery-<build>/ with dropline, data/app.so (the
-# application library; the QML modules, styles and assets are compiled into it) and data/media.so
-# (its module for sound and the camera), exactly the form
+# application library; the QML modules, styles and assets are compiled into it) with its modules
+# data/media.so (sound and the camera) and data/unpack.so (unpacking updates), exactly the form
 # the update's install step copies over the application's folder. Beside it: <archive>.sha256
 # (hex) and, with a key, <archive>.sig (Ed25519 over the archive's bytes, base64), which the
 # stand-in publishes with its offer.
@@ -57,6 +57,7 @@ mkdir -p "$stage/$name/data" "$out"
 install -m 755 "$build_dir/dropline" "$stage/$name/dropline"
 install -m 644 "$build_dir/data/app.so" "$stage/$name/data/app.so"
 install -m 644 "$build_dir/data/media.so" "$stage/$name/data/media.so"
+install -m 644 "$build_dir/data/unpack.so" "$stage/$name/data/unpack.so"
 
 archive="$out/$name.zip"
 rm -f "$archive" "$archive.sha256" "$archive.sig"

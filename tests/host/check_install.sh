@@ -26,7 +26,9 @@ program=$(readlink -f "$link")
 folder=$(dirname "$program")
 [ "$(basename "$folder")" = kalivo-delivery ] || fail "the program is not in its own folder: $folder"
 [ -f "$folder/data/app.so" ] || fail "no data/app.so beside the program"
-[ -f "$folder/data/media.so" ] || fail "no data/media.so beside the application library"
+for module in media unpack; do
+  [ -f "$folder/data/$module.so" ] || fail "no data/$module.so beside the application library"
+done
 
 desktop=$prefix/share/applications/com.velk.delivery.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
@@ -36,7 +38,7 @@ grep -qx 'Icon=com.velk.delivery' "$desktop" || fail "the entry does not name th
 grep -qx 'Name=KALIVO Delivery' "$desktop" || fail "the entry has no name"
 
 expected=("bin/dropline" "${folder#"$prefix"/}/dropline" "${folder#"$prefix"/}/data/app.so"
-  "${folder#"$prefix"/}/data/media.so"
+  "${folder#"$prefix"/}/data/media.so" "${folder#"$prefix"/}/data/unpack.so"
   share/applications/com.velk.delivery.desktop share/icons/hicolor/scalable/apps/com.velk.delivery.svg)
 for size in "${sizes[@]}"; do
   png=share/icons/hicolor/${size}x${size}/apps/com.velk.delivery.png

@@ -1,6 +1,6 @@
 // Modules loaded on first use: the media module is found beside the application library and
-// answers; a module or function that is not there gives nothing, and a start-up of the
-// application library alone has not loaded QtMultimedia.
+// answers; a module or function that is not there gives nothing, and the application library
+// alone loads neither QtMultimedia nor libarchive.
 #include "platform/app_modules.h"
 #include "platform/feedback.h"
 #include "platform/media.h"
@@ -13,18 +13,19 @@
 class TestAppModules : public QObject {
     Q_OBJECT
 
-    static bool multimediaLoaded() {
+    static bool mapped(const char *library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
     }
 
 private Q_SLOTS:
     // First, before anything here loads the module.
-    void theApplicationLibraryDoesNotLoadQtMultimedia() {
+    void theApplicationLibraryLoadsNeitherModulesLibraries() {
 #ifndef Q_OS_LINUX
         QSKIP("reads the process's map of loaded libraries");
 #endif
-        QVERIFY(!multimediaLoaded());
+        QVERIFY(!mapped("libQt6Multimedia"));
+        QVERIFY(!mapped("libarchive"));
     }
 
     void theModulesAreBesideTheApplicationLibrary() {
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(loaded);
         QCOMPARE(media(), loaded); // once
 #ifdef Q_OS_LINUX
-        QVERIFY(multimediaLoaded());
+        QVERIFY(mapped("libQt6Multimedia"));
 #endif
         loaded->hasCamera(); // answers, with or without a camera on this machine
     }

@@ -1,6 +1,7 @@
 // The module `media`: the application's use of QtMultimedia (see platform/media.h), loaded on first
 // use so that a start-up loads neither QtMultimedia nor the sound system's libraries.
 #include "platform/media.h"
+#include "platform/module_export.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -9,12 +10,6 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
-
-#if defined(_WIN32)
-#define DROPLINE_MEDIA_EXPORT __declspec(dllexport)
-#else
-#define DROPLINE_MEDIA_EXPORT __attribute__((visibility("default")))
-#endif
 
 namespace {
 
@@ -79,7 +74,7 @@ public:
 
 } // namespace
 
-extern "C" DROPLINE_MEDIA_EXPORT Media *dropline_media() {
+extern "C" DROPLINE_MODULE_EXPORT Media *dropline_media() {
     static MultimediaMedia media;
     return &media;
 }
