@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/build_settings.h"
+#include "core/heap_trim.h"
 #include "core/log.h"
 #include "core/startup_trace.h"
 #include "i18n/catalog_translator.h"
@@ -123,6 +124,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
                                    QString origin) {
     // 1. The UI binding: QML finds the application's modules and draws its controls in the HUD
     // style, and qsTr() goes through t().
+    keepHeapSmall();
     prepareInBackground();
     engine.addImportPath(QStringLiteral("qrc:/"));
     selectHudStyle();

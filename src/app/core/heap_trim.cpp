@@ -24,3 +24,10 @@ void trimHeapAfterFirstFrame(QQuickWindow *window) {
     Q_UNUSED(window);
 #endif
 }
+
+void keepHeapSmall() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024); // also stops the size from rising
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
