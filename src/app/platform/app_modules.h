@@ -7,7 +7,8 @@
 #include <QString>
 
 // The address of the function `symbol` of module `name`, the module loaded on the first call; null
-// when it cannot be loaded or lacks the function (said once in the log). The window's thread only.
+// when it cannot be loaded (said in the log once) or lacks the function (said at each call). The
+// window's thread only.
 QFunctionPointer moduleFunction(const QString &name, const char *symbol);
 
 // The folder of the application library, where its modules are. Empty when the system does not
