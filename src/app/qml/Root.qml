@@ -67,16 +67,24 @@ Item {
                 }
             }
 
-            Notices {
+            // Made with the first notice.
+            Loader {
                 id: notices
-                objectName: "notices"
-                navigator: root.navigator
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 // Above the bottom bar of what is shown on top (tabs, a page's actions), so a notice that
                 // stays never hides them.
                 anchors.bottomMargin: root.noticeInset(root.topView)
+                function show(request, text, action) {
+                    if (!item)
+                        setSource(root.viewUrl("Notices"), { objectName: "notices", navigator: root.navigator })
+                    item.show(request, text, action)
+                }
+                function retext(request, text) {
+                    if (item)
+                        item.retext(request, text)
+                }
             }
 
             // Sheets and dialogs over the pages.
@@ -110,7 +118,10 @@ Item {
             navigator.closed(request, undefined)
             return
         }
-        const holder = layer.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
+        if (layerType === null)
+            layerType = Qt.createComponent(viewUrl("PageLayer"))
+        const holder = layerType.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
+        holder.closed.connect(() => root.closeLayer(holder))
         topLayer = holder
         const content = component.createObject(holder.contentItem, props)
         holder.view = content
@@ -146,16 +157,13 @@ Item {
         function onNoticeTextChanged(request, text) { notices.retext(request, text) }
     }
 
-    Component {
-        id: layer
-        PageLayer {
-            onClosed: {
-                root.topLayer = root.lastOpenLayer()
-                delete root.views[request]
-                root.navigator.closed(request, result)
-                destroy()
-            }
-        }
+    // Sheets and dialogs lie in a layer each, its type loaded with the first.
+    property Component layerType: null
+    function closeLayer(holder) {
+        topLayer = lastOpenLayer()
+        delete views[holder.request]
+        navigator.closed(holder.request, holder.result)
+        holder.destroy()
     }
 
     // Keys of a desktop. While a sheet or a dialog is open the keys are its own (Escape closes it).

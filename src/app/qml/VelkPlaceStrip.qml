@@ -16,7 +16,6 @@ Item {
     property bool shadowBelow: true
 
     height: Math.min(items.implicitHeight + topInset + bottomInset, maxHeight)
-    z: 1 // the shadow lies over the page
 
     Rectangle {
         anchors.fill: parent

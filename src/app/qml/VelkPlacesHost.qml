@@ -23,49 +23,57 @@ Item {
     }
     Component.onCompleted: places.start()
 
-    VelkPlaceStrip {
+    // The strips and the pop-up are made by address when there is something to show, so that a
+    // start-up without placements loads none of their types.
+    Loader {
         id: topStrip
-        objectName: "velk-places-top"
-        visible: placesModel.hasTop
+        z: 1 // its shadow lies over the page
         width: host.width
-        maxHeight: host.height * 0.3
-        rows: placesModel.top
-        places: host.places
-        topInset: host.systemTop
-        shadowBelow: true
+        active: placesModel.hasTop
+        Component.onCompleted: setSource(Qt.resolvedUrl("VelkPlaceStrip.qml"), {
+            objectName: "velk-places-top",
+            maxHeight: Qt.binding(() => host.height * 0.3),
+            rows: Qt.binding(() => placesModel.top),
+            places: host.places,
+            topInset: Qt.binding(() => host.systemTop),
+            shadowBelow: true
+        })
     }
 
     Item {
         id: page
         objectName: "velk-places-page"
-        y: topStrip.visible ? topStrip.height : 0
+        y: topStrip.item ? topStrip.height : 0
         width: host.width
-        height: host.height - y - (bottomStrip.visible ? bottomStrip.height : 0)
+        height: host.height - y - (bottomStrip.item ? bottomStrip.height : 0)
     }
 
-    VelkPlaceStrip {
+    Loader {
         id: bottomStrip
-        objectName: "velk-places-bottom"
-        visible: placesModel.hasBottom
+        z: 1
         width: host.width
         y: host.height - height
-        maxHeight: host.height * 0.3
-        rows: placesModel.bottom
-        places: host.places
-        bottomInset: host.systemBottom
-        shadowBelow: false
+        active: placesModel.hasBottom
+        Component.onCompleted: setSource(Qt.resolvedUrl("VelkPlaceStrip.qml"), {
+            objectName: "velk-places-bottom",
+            maxHeight: Qt.binding(() => host.height * 0.3),
+            rows: Qt.binding(() => placesModel.bottom),
+            places: host.places,
+            bottomInset: Qt.binding(() => host.systemBottom),
+            shadowBelow: false
+        })
     }
 
     Loader {
         anchors.fill: parent
         z: 2
         active: placesModel.hasPopup
-        sourceComponent: VelkPlacePopup {
-            objectName: "velk-places-popup"
-            row: placesModel.popup
-            places: host.places
-            topInset: host.systemTop
-            bottomInset: host.systemBottom
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("VelkPlacePopup.qml"), {
+            objectName: "velk-places-popup",
+            row: Qt.binding(() => placesModel.popup),
+            places: host.places,
+            topInset: Qt.binding(() => host.systemTop),
+            bottomInset: Qt.binding(() => host.systemBottom)
+        })
     }
 }
