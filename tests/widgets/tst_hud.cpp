@@ -1,5 +1,5 @@
 // Tests of the HUD blocks: where the background's glows and grid fall, when its painter repaints,
-// the neon glow, panel and glowing text values, the responsive grid's layout, and the stat card
+// the neon glow, panel and glowing text values, painted layers in frames, the responsive grid's layout, and the stat card
 // built from them.
 #include "theme/hud_style.h"
 #include "theme/hud_theme.h"
@@ -17,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
@@ -185,6 +186,31 @@ private Q_SLOTS:
         const QColor amber = QColor::fromRgba(palette::amber);
         const BoxDecoration tinted = hudPanel(theme, 0.5, amber);
         QCOMPARE(tinted.border.rgb(), amber.rgb());
+    }
+
+    // A box's layer is painted away from the window's thread, yet each frame shows the box as it
+    // is then: the first frame, and the one after a resize.
+    void aPaintedLayerShowsInTheFrameAfterEachChange() {
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(200, 200);
+        GlowBox box(window.contentItem());
+        box.setColor(lime);
+        box.setGlowColor(cyan);
+        box.setGlowStrength(1);
+        box.setPosition(QPointF(40, 40));
+        box.setSize(QSizeF(60, 60));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QImage shot = window.grabWindow();
+        QCOMPARE(shot.pixelColor(70, 70).rgb(), lime.rgb());
+        QVERIFY(shot.pixelColor(37, 70).rgb() != QColor(Qt::black).rgb()); // its glow, outside the box
+        QCOMPARE(shot.pixelColor(150, 150).rgb(), QColor(Qt::black).rgb());
+
+        box.setSize(QSizeF(120, 120));
+        shot = window.grabWindow();
+        QCOMPARE(shot.pixelColor(150, 150).rgb(), lime.rgb());
     }
 
     void glowingText() {

@@ -1,6 +1,6 @@
 // Paints a BoxDecoration (fill, border, shadows) and soft glows with a QPainter only, so glows
 // look the same on every scene-graph backend, the software one of tests and screenshots included.
-// Blurs are computed on images and kept until the shape or its shadows change.
+// Blurs are computed on images; the painted layer that shows them holds the result.
 #pragma once
 
 #include "hud.h"

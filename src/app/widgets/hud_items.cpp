@@ -69,8 +69,8 @@ QSGNode *HudBackground::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
 
 // --- DecoratedBox, HudPanel, GlowBox
 
-void DecoratedBox::paintOver(QPainter &painter, const QRectF &box) {
-    paintBox(painter, box, decoration());
+LayerPainting DecoratedBox::painting() const {
+    return [decoration = decoration()](QPainter &painter, const QRectF &box) { paintBox(painter, box, decoration); };
 }
 
 void DecoratedBox::changed() {
@@ -134,7 +134,6 @@ void GlowText::restyle() {
     const QFontMetricsF metrics(font());
     setImplicitWidth(std::ceil(metrics.horizontalAdvance(m_text)));
     setImplicitHeight(std::ceil(metrics.height()));
-    m_glow = QImage();
     repaint();
     Q_EMIT changed();
 }
@@ -162,22 +161,20 @@ void GlowText::setPixelSize(qreal size) {
     restyle();
 }
 
-void GlowText::paintOver(QPainter &painter, const QRectF &box) {
+LayerPainting GlowText::painting() const {
     const QFont f = font();
-    const qreal ascent = QFontMetricsF(f).ascent();
-    auto draw = [&](QPainter &p) {
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(QPointF(0, ascent), m_text);
+    return [f, ascent = QFontMetricsF(f).ascent(), text = m_text, style = m_style, size = size(),
+            r = reach()](QPainter &painter, const QRectF &box) {
+        const QImage glow = softShape(size, r, style.shadowBlur, deviceRatio(painter), style.shadowColor, [&](QPainter &p) {
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(0, ascent), text);
+        });
+        painter.drawImage(box.topLeft() - QPointF(r, r), glow);
+        painter.setFont(f);
+        painter.setPen(style.color);
+        painter.drawText(box.topLeft() + QPointF(0, ascent), text);
     };
-    const qreal r = reach();
-    if (m_glow.isNull() ||
-        m_glow.size() != (QSizeF(width() + 2 * r, height() + 2 * r) * deviceRatio(painter)).toSize())
-        m_glow = softShape(size(), r, m_style.shadowBlur, deviceRatio(painter), m_style.shadowColor, draw);
-    painter.drawImage(box.topLeft() - QPointF(r, r), m_glow);
-    painter.setFont(f);
-    painter.setPen(m_style.color);
-    painter.drawText(box.topLeft() + QPointF(0, ascent), m_text);
 }
 
 // --- HudIcon
@@ -192,7 +189,6 @@ qreal HudIcon::reach() const {
 }
 
 void HudIcon::touch() {
-    m_glow = QImage();
     repaint();
     Q_EMIT changed();
 }
@@ -222,11 +218,10 @@ void HudIcon::setGlowBlur(qreal v) {
     }
 }
 
-void HudIcon::paintOver(QPainter &painter, const QRectF &box) {
-    const QPainterPath path = hudIconPath(m_name);
+LayerPainting HudIcon::painting() const {
     const qreal scale = qMin(width(), height()) / hudIconGrid;
     const QPointF inset((width() - hudIconGrid * scale) / 2, (height() - hudIconGrid * scale) / 2);
-    auto draw = [&](QPainter &p, const QColor &color) {
+    const auto draw = [path = hudIconPath(m_name), scale, inset](QPainter &p, const QColor &color) {
         p.save();
         p.translate(inset);
         p.scale(scale, scale);
@@ -236,18 +231,19 @@ void HudIcon::paintOver(QPainter &painter, const QRectF &box) {
         p.drawPath(path);
         p.restore();
     };
-    if (m_glowColor.isValid() && m_glowBlur > 0) {
-        const qreal r = reach();
-        if (m_glow.isNull() ||
-            m_glow.size() != (QSizeF(width() + 2 * r, height() + 2 * r) * deviceRatio(painter)).toSize())
-            m_glow = softShape(size(), r, m_glowBlur, deviceRatio(painter), m_glowColor,
-                               [&](QPainter &p) { draw(p, Qt::black); });
-        painter.drawImage(box.topLeft() - QPointF(r, r), m_glow);
-    }
-    painter.save();
-    painter.translate(box.topLeft());
-    draw(painter, m_color);
-    painter.restore();
+    const bool glows = m_glowColor.isValid() && m_glowBlur > 0;
+    return [draw, glows, color = m_color, glowColor = m_glowColor, blur = m_glowBlur, size = size(),
+            r = reach()](QPainter &painter, const QRectF &box) {
+        if (glows) {
+            const QImage glow = softShape(size, r, blur, deviceRatio(painter), glowColor,
+                                          [&](QPainter &p) { draw(p, Qt::black); });
+            painter.drawImage(box.topLeft() - QPointF(r, r), glow);
+        }
+        painter.save();
+        painter.translate(box.topLeft());
+        draw(painter, color);
+        painter.restore();
+    };
 }
 
 // --- HudArc

@@ -56,7 +56,7 @@ class DecoratedBox : public OverflowItem {
 public:
     using OverflowItem::OverflowItem;
     qreal reach() const override { return shadowReach(decoration().shadows); }
-    void paintOver(QPainter &painter, const QRectF &box) override;
+    LayerPainting painting() const override;
     virtual BoxDecoration decoration() const = 0;
 
 Q_SIGNALS:
@@ -133,7 +133,7 @@ class GlowText : public OverflowItem {
 public:
     explicit GlowText(QQuickItem *parent = nullptr);
     qreal reach() const override;
-    void paintOver(QPainter &painter, const QRectF &box) override;
+    LayerPainting painting() const override;
 
     QString text() const { return m_text; }
     QColor color() const { return m_style.color; }
@@ -150,7 +150,6 @@ private:
     void restyle();
     QString m_text;
     GlowTextStyle m_style;
-    QImage m_glow;
 };
 
 // A vector icon of the application's own set, in `color`, with an optional glow.
@@ -164,7 +163,7 @@ class HudIcon : public OverflowItem {
 public:
     explicit HudIcon(QQuickItem *parent = nullptr);
     qreal reach() const override;
-    void paintOver(QPainter &painter, const QRectF &box) override;
+    LayerPainting painting() const override;
 
     QString name() const { return m_name; }
     QColor color() const { return m_color; }
@@ -183,7 +182,6 @@ private:
     QString m_name;
     QColor m_color = Qt::white, m_glowColor;
     qreal m_glowBlur = 0;
-    QImage m_glow;
 };
 
 // The arc of a spinning progress indicator (the busy indicator turns it).
