@@ -3,7 +3,6 @@
 // around, page zoom within).
 import QtQuick
 import Delivery
-import Hud
 
 Item {
     id: root
@@ -54,17 +53,10 @@ Item {
                 }
             }
 
-            // Pages pushed over the screen.
-            StackView {
-                id: pages
-                objectName: "pages"
+            // Pages pushed over the screen, in a stack made with the first page.
+            Loader {
+                id: pageStack
                 anchors.fill: parent
-                visible: depth > 0
-                // The mouse's back button goes back as the page's own arrow does.
-                TapHandler {
-                    acceptedButtons: Qt.BackButton
-                    onTapped: root.back()
-                }
             }
 
             // Made with the first notice.
@@ -96,8 +88,18 @@ Item {
         }
     }
 
+    // The page stack, null until the first page is pushed.
+    readonly property Item pages: pageStack.item
+    function pagesMade() {
+        if (!pageStack.item) {
+            pageStack.setSource(viewUrl("PageStack"))
+            pageStack.item.backRequested.connect(root.back)
+        }
+        return pageStack.item
+    }
+
     // The view shown on top: the page pushed last, or the first screen.
-    readonly property Item topView: pages.depth > 0 ? pages.currentItem : screen.item
+    readonly property Item topView: pages && pages.depth > 0 ? pages.currentItem : screen.item
 
     // Open views by request, so a close from either side finds its view.
     property var views: ({})
@@ -109,7 +111,7 @@ Item {
     function open(request, kind, view, controller) {
         const props = { app: root.app, controller: controller, request: request }
         if (kind === Navigator.Page) {
-            views[request] = pages.push(viewUrl(view), props)
+            views[request] = pagesMade().push(viewUrl(view), props)
             return
         }
         const component = Qt.createComponent(viewUrl(view))
@@ -210,12 +212,12 @@ Item {
     // A pushed page goes back as its ← arrow does: Escape, Alt+Left, the keyboard's Back key and
     // Backspace (a text field keeps its Backspace).
     function back() {
-        if (topLayer === null && pages.depth > 0 && pages.currentItem.request !== undefined)
+        if (topLayer === null && pages && pages.depth > 0 && pages.currentItem.request !== undefined)
             navigator.close(pages.currentItem.request)
     }
     Shortcut {
         sequences: ["Esc", "Alt+Left", "Backspace", "Back"]
-        enabled: root.topLayer === null && pages.depth > 0
+        enabled: root.topLayer === null && root.pages !== null && root.pages.depth > 0
         onActivated: root.back()
     }
 
