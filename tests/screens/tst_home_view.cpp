@@ -37,7 +37,15 @@ class TestHomeView : public QObject {
         return found ? found : m_run->rootItem->findChild<QQuickItem *>(name);
     }
     QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
-    QString textOf(const char *name) const { return find(name)->property("text").toString(); }
+    // The notices are made with the first one, so a name may not be found yet.
+    bool shown(const char *name) const {
+        const QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    QString textOf(const char *name) const {
+        const QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
     void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
 
     void start(const QString &queue = {}) {
@@ -87,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(find("pods-count")->property("color").value<QColor>(), QColor(0xFFFF4D6D));
         QCOMPARE(textOf("pods-count"), QStringLiteral("1"));
         click(button);
-        QTRY_VERIFY(find("notice")->isVisible());
+        QTRY_VERIFY(shown("notice"));
         QCOMPARE(textOf("notice-text"),
                  QStringLiteral("The store refused a delivery — open it on the Jobs tab."));
         QVERIFY(!find("notice-close")->isVisible()); // an ordinary notice, it goes by itself
@@ -104,13 +112,13 @@ private Q_SLOTS:
         m_server->on("GET", jobsPath,
                      ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002}]}")));
         await(m_run->jobs.refresh(m_run->api));
-        QTRY_VERIFY(find("notice-sticky")->isVisible());
+        QTRY_VERIFY(shown("notice-sticky"));
         QCOMPARE(textOf("notice-sticky-text"), QStringLiteral("A new job is on the board."));
         QVERIFY(find("notice-close")->isVisible()); // stays until dismissed
         QCOMPARE(m_device->feedback->alertSounds, 1);
 
         m_run->navigator.notify(QStringLiteral("Sent: 1"));
-        QTRY_VERIFY(find("notice")->isVisible());
+        QTRY_VERIFY(shown("notice"));
         QCOMPARE(textOf("notice-text"), QStringLiteral("Sent: 1"));
         QVERIFY(find("notice-sticky")->isVisible()); // still there, below the short one
         m_server->on("GET", jobsPath,
@@ -183,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(spinner);
         QVERIFY(!spinner->isVisible()); // not at once: a quick answer never flashes it
         QTRY_VERIFY(spinner->isVisible());
-        QTRY_VERIFY(find("notice") && find("notice")->isVisible());
+        QTRY_VERIFY(shown("notice"));
         QVERIFY(!spinner->isVisible());
         QQuickItem *list = find("jobs-list");
         QQuickItem *notice = find("notice");

@@ -33,6 +33,11 @@ class TestNavigator : public QObject {
     QQuickItem *find(const char *name) const {
         return m_run->rootItem->findChild<QQuickItem *>(QLatin1String(name));
     }
+    // The notices are made with the first one, so a name may not be found yet.
+    bool shown(const char *name) const {
+        const QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
 
     // Runs an operation that waits for the partner; `act` plays the partner once it waits.
     template <typename T, typename Act> T whilePending(QCoro::Task<T> task, Act act) {
@@ -137,11 +142,11 @@ private Q_SLOTS:
     void aNoticeWithAnActionStaysUntilItIsUsed() {
         Navigator &nav = m_run->navigator;
         const bool acted = whilePending(nav.notifyWithAction(QStringLiteral("A new job is on the board."), QStringLiteral("See")), [&] {
-            QTRY_VERIFY(find("notice-sticky")->isVisible());
+            QTRY_VERIFY(shown("notice-sticky"));
             QCOMPARE(find("notice-sticky-text")->property("text").toString(), QStringLiteral("A new job is on the board."));
             // A plain notice shows beside it and does not end it.
             nav.notify(QStringLiteral("Sent: 1"));
-            QTRY_VERIFY(find("notice")->isVisible());
+            QTRY_VERIFY(shown("notice"));
             QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000); // the plain one goes by itself
             QVERIFY(find("notice-sticky")->isVisible());
             click(find("notice-action"));
@@ -153,7 +158,7 @@ private Q_SLOTS:
     void aNoticeDismissedOrReplacedReportsNoAction() {
         Navigator &nav = m_run->navigator;
         const bool dismissed = whilePending(nav.notifyWithAction(QStringLiteral("one"), QStringLiteral("See")), [&] {
-            QTRY_VERIFY(find("notice-sticky")->isVisible());
+            QTRY_VERIFY(shown("notice-sticky"));
             click(find("notice-close"));
         });
         QVERIFY(!dismissed);
@@ -169,7 +174,7 @@ private Q_SLOTS:
     void aStayingNoticeChangesItsTextInPlace() {
         Navigator &nav = m_run->navigator;
         const int request = nav.openNotice(QStringLiteral("A new job is on the board."), QStringLiteral("See"));
-        QTRY_VERIFY(find("notice-sticky")->isVisible());
+        QTRY_VERIFY(shown("notice-sticky"));
         nav.setNoticeText(request, QStringLiteral("2 new jobs are on the board."));
         QTRY_COMPARE(find("notice-sticky-text")->property("text").toString(),
                      QStringLiteral("2 new jobs are on the board."));
@@ -180,7 +185,7 @@ private Q_SLOTS:
 
     void aPlainNoticeGoesAwayByItself() {
         m_run->navigator.notify(QStringLiteral("Sent: 2"));
-        QTRY_VERIFY(find("notice")->isVisible());
+        QTRY_VERIFY(shown("notice"));
         QVERIFY(!find("notice-action")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000);
     }
