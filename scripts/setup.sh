@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
-  # Qt 6.4: core, network, quick, controls, positioning, multimedia
+  # Qt 6.4: core, concurrent, network, quick, controls, positioning, multimedia
   qt6-base-dev qt6-declarative-dev qt6-positioning-dev qt6-multimedia-dev qt6-tools-dev-tools
   libgl-dev libvulkan-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates

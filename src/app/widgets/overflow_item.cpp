@@ -5,6 +5,24 @@
 #include <QSGImageNode>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+// A layer's picture of `pixels` for a screen of `dpr` pixels per unit: `painting` with the box at
+// `box`, on a transparent ground, antialiased.
+QImage paintLayer(const LayerPainting &painting, QSize pixels, qreal dpr, QRectF box) {
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painting(painter, box);
+    return image;
+}
+
+} // namespace
+
 OverflowLayer::OverflowLayer(OverflowItem *owner) : QQuickItem(owner), m_owner(owner) {
     setZ(-1); // under the owner's children
     setFlag(ItemHasContents);
@@ -26,21 +44,9 @@ void OverflowLayer::updatePolish() {
     const qreal dpr = window()->effectiveDevicePixelRatio();
     const qreal r = m_owner->reach();
     m_size = QSize(qRound(width()), qRound(height()));
-    m_painting = QtConcurrent::run(&OverflowItem::paintLayer, m_owner->painting(), (size() * dpr).toSize(), dpr,
+    m_painting = QtConcurrent::run(paintLayer, m_owner->painting(), (size() * dpr).toSize(), dpr,
                                    QRectF(QPointF(r, r), m_owner->size()));
     update();
-}
-
-QImage OverflowItem::paintLayer(const LayerPainting &painting, QSize pixels, qreal dpr, QRectF box) {
-    if (pixels.isEmpty())
-        return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painting(painter, box);
-    return image;
 }
 
 // On the render thread, while the window's thread waits.

@@ -49,10 +49,6 @@ public:
     // What the layer shows now.
     virtual LayerPainting painting() const = 0;
 
-    // A layer's picture of `pixels` for a screen of `dpr` pixels per unit: `painting` with the
-    // box at `box`, on a transparent ground, antialiased.
-    static QImage paintLayer(const LayerPainting &painting, QSize pixels, qreal dpr, QRectF box);
-
 protected:
     // Call when what is painted changes.
     void repaint();
