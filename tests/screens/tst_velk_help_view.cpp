@@ -134,8 +134,9 @@ private Q_SLOTS:
         QTRY_COMPARE(textOf(u"velk-help-search"_s), QString());
         QTRY_VERIFY(shown(u"help-cash-true-body"_s));
         QVERIFY(shown(u"help-online-false"_s));
-        QVERIFY(find(u"help-cash-true"_s)->parentItem()->y() <
-                find(u"help-online-false"_s)->parentItem()->y());
+        // The column places the remade cards at its next polish, not at once.
+        QTRY_VERIFY(find(u"help-cash-true"_s)->parentItem()->y() <
+                    find(u"help-online-false"_s)->parentItem()->y());
 
         // A topic opened and closed by hand.
         QVERIFY(!shown(u"help-online-false-body"_s));
