@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed layout: `cmake --install` of a build into a fresh prefix, then what a desktop and
-# the program need of it. Nothing else may be installed.
+# the program need of it. Nothing else may be installed, and no binary looks for libraries in a
+# folder of its own.
 #
 #   check_install.sh BUILD_DIR PREFIX ICON_SIZES...
 set -euo pipefail
@@ -28,6 +29,15 @@ folder=$(dirname "$program")
 [ -f "$folder/data/app.so" ] || fail "no data/app.so beside the program"
 for module in media unpack; do
   [ -f "$folder/data/$module.so" ] || fail "no data/$module.so beside the application library"
+done
+
+# No binary, as built (what the release archive holds) or installed, carries a library search
+# path: an empty entry in one makes the loader look for every library in the current folder first.
+for binary in "$build/dropline" "$build"/data/{app,media,unpack}.so "$folder/dropline" \
+  "$folder"/data/{app,media,unpack}.so; do
+  if readelf -d "$binary" | grep -qE '\((RUNPATH|RPATH)\)'; then
+    fail "$binary carries a library search path: $(readelf -d "$binary" | grep -E '\((RUNPATH|RPATH)\)')"
+  fi
 done
 
 desktop=$prefix/share/applications/com.velk.delivery.desktop

@@ -1,6 +1,7 @@
 // Modules loaded on first use: the media module is found beside the application library and
 // answers; a module or function that is not there gives nothing, and the application library
-// alone loads neither QtMultimedia nor libarchive.
+// alone loads neither QtMultimedia nor libarchive, nor OpenSSL's crypto library (loaded by the
+// first archive check).
 #include "platform/app_modules.h"
 #include "platform/feedback.h"
 #include "platform/media.h"
@@ -20,12 +21,13 @@ class TestAppModules : public QObject {
 
 private Q_SLOTS:
     // First, before anything here loads the module.
-    void theApplicationLibraryLoadsNeitherModulesLibraries() {
+    void theApplicationLibraryLoadsNoLibraryItUsesLater() {
 #ifndef Q_OS_LINUX
         QSKIP("reads the process's map of loaded libraries");
 #endif
         QVERIFY(!mapped("libQt6Multimedia"));
         QVERIFY(!mapped("libarchive"));
+        QVERIFY(!mapped("libcrypto"));
     }
 
     void theModulesAreBesideTheApplicationLibrary() {

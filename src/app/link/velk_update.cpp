@@ -25,6 +25,7 @@
 #endif
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -468,7 +469,16 @@ QCoro::Task<std::optional<QByteArray>> VelkUpdater::_fetch(VelkUpdate offer, QSt
     // The head is in: continue the partial file (206 from where it ends), start it over (200),
     // or fail with the status. False when the download ends here.
     const bool wantDigest = !offer.sha256.trimmed().isEmpty();
-    auto begin = [reply, state, &part, resumeAt, size, wantDigest]() -> bool {
+    auto startDigest = [state]() -> bool {
+        try {
+            state->digest = std::make_unique<VelkSha256>();
+            return true;
+        } catch (const std::runtime_error &) {
+            state->error = QStringLiteral("archive cannot be checked"); // no crypto library
+            return false;
+        }
+    };
+    auto begin = [reply, state, &part, resumeAt, size, wantDigest, startDigest]() -> bool {
         if (state->started)
             return true;
         const QVariant attribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -481,7 +491,8 @@ QCoro::Task<std::optional<QByteArray>> VelkUpdater::_fetch(VelkUpdate offer, QSt
         if (status == 206 && resumeAt > 0 && continuesAt(*reply, resumeAt)) {
             if (wantDigest) {
                 // The digest covers the whole file: what an earlier try left comes first.
-                state->digest = std::make_unique<VelkSha256>();
+                if (!startDigest())
+                    return false;
                 QFile earlier(part.fileName());
                 if (!earlier.open(QIODevice::ReadOnly) || !state->digest->add(earlier) || earlier.size() != resumeAt) {
                     state->error = QStringLiteral("partial file not readable");
@@ -500,8 +511,8 @@ QCoro::Task<std::optional<QByteArray>> VelkUpdater::_fetch(VelkUpdate offer, QSt
                 state->error = QStringLiteral("partial file not writable");
                 return false;
             }
-            if (wantDigest)
-                state->digest = std::make_unique<VelkSha256>();
+            if (wantDigest && !startDigest())
+                return false;
             state->expected = length.isValid() ? length.toLongLong() : size;
         } else {
             state->error = QStringLiteral("HTTP ") + QString::number(status);

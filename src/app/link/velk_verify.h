@@ -24,7 +24,9 @@ struct VelkArchiveCheck {
 QByteArray velkUpdateKey(const QString &base64);
 
 // A SHA-256 digest taken as the bytes come (OpenSSL's, which uses the processor's own
-// instructions where it has them: a few times the toolkit's speed).
+// instructions where it has them: a few times the toolkit's speed). OpenSSL's crypto library is
+// loaded with the first digest or signature check; the constructor throws std::runtime_error
+// when it cannot be loaded.
 class VelkSha256 {
 public:
     VelkSha256();
