@@ -120,7 +120,9 @@ HudBackground {
                 ComboBox {
                     id: languagePicker
                     objectName: "me-language-picker"
-                    width: 170
+                    // A fixed width, given as the implicit one: the style's measure of the shown
+                    // choice is not needed here, and it re-entered itself while that text was made.
+                    implicitWidth: 170
                     model: controller.languages
                     textRole: "name"
                     currentIndex: controller.languageIndex
