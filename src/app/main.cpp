@@ -40,14 +40,20 @@ void trustBuiltInCa() {
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
-// What the first frame and the first request need from the system, set up on pooled threads
-// while the catalogue and the session load; otherwise the window's thread would do it while the
-// root view is made. The font database (the system's font configuration and its list of fonts,
-// about 20 ms) is read by the root view's first text; the TLS library (about 12 ms) by the first
-// HTTPS request of the run (the placements, the partner's check). The toolkit guards both, so a
-// user that comes early waits for the set-up instead of doing it twice.
-void prepareInBackground() {
+// What the first frame and the first request need from the system, set up on pooled threads;
+// otherwise the window's thread would do it while the root view is made. The toolkit guards
+// both, so a user that comes early waits for the set-up instead of doing it twice.
+// The font database (the system's font configuration and its list of fonts, about 20 ms) is read
+// by the root view's first text; it is read while the catalogue and the session load.
+void prepareFontsInBackground() {
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
+
+// The TLS library (about 12 ms) is needed by the first HTTPS request of the run (the placements,
+// the partner's check), none of which is sent before the session is restored. Loaded during the
+// session step, it held up the session bus's set-up (on a desktop without a bus, the libraries
+// each thread loads and the launcher forked for the bus wait for one another): about 10 ms more.
+void prepareTlsInBackground() {
     QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
@@ -125,7 +131,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     // 1. The UI binding: QML finds the application's modules and draws its controls in the HUD
     // style, and qsTr() goes through t().
     keepHeapSmall();
-    prepareInBackground();
+    prepareFontsInBackground();
     engine.addImportPath(QStringLiteral("qrc:/"));
     selectHudStyle();
     QCoreApplication::installTranslator(new CatalogTranslator(&engine));
@@ -146,6 +152,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     if (!alive)
         co_return nullptr;
     traceStartup("session");
+    prepareTlsInBackground();
 
     // 6. Both stores for the partner's scope, loaded together.
     const QString scope = run->session.scope();
