@@ -2,6 +2,7 @@
 
 #include "i18n.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -9,6 +10,11 @@ CatalogTranslator::CatalogTranslator(QObject *parent) : QTranslator(parent) {
     QDirIterator views(QStringLiteral(":/Delivery"), {QStringLiteral("*.qml")}, QDir::Files);
     while (views.hasNext())
         m_contexts.insert(QFileInfo(views.next()).completeBaseName().toUtf8());
+}
+
+CatalogTranslator::~CatalogTranslator() {
+    // Waits for every translate() under way in other threads to end.
+    QCoreApplication::removeTranslator(this);
 }
 
 QString CatalogTranslator::translate(const char *context, const char *sourceText, const char *, int) const {

@@ -11,6 +11,10 @@ public:
     // The contexts answered are the names of the views in the application module (qsTr() in
     // "CameraPage.qml" asks in the context "CameraPage").
     explicit CatalogTranslator(QObject *parent = nullptr);
+    // Leaves the application's translators before its own members go: another thread (the
+    // network's, for its error texts) may be inside translate(), and the toolkit's removal in
+    // ~QTranslator would only come after the contexts had been destroyed.
+    ~CatalogTranslator() override;
     QString translate(const char *context, const char *sourceText, const char *disambiguation,
                       int n) const override;
     // An "empty" translator is never installed by Qt.
