@@ -21,7 +21,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
-#include <QSslSocket>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -40,21 +39,14 @@ void trustBuiltInCa() {
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
-// What the first frame and the first request need from the system, set up on pooled threads;
-// otherwise the window's thread would do it while the root view is made. The toolkit guards
-// both, so a user that comes early waits for the set-up instead of doing it twice.
-// The font database (the system's font configuration and its list of fonts, about 20 ms) is read
-// by the root view's first text; it is read while the catalogue and the session load.
+// What the first frame needs from the system, set up on a pooled thread; otherwise the window's
+// thread would do it while the root view is made. The toolkit guards it, so a user that comes
+// early waits for the set-up instead of doing it twice. The font database (the system's font
+// configuration and its list of fonts, about 20 ms) is read by the root view's first text; it is
+// read while the catalogue and the session load. (The TLS library is not set up in advance: the
+// first request, the first to need it, goes out once the window shows its first frame.)
 void prepareFontsInBackground() {
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
-}
-
-// The TLS library (about 12 ms) is needed by the first HTTPS request of the run (the placements,
-// the partner's check), none of which is sent before the session is restored. Loaded during the
-// session step, it held up the session bus's set-up (on a desktop without a bus, the libraries
-// each thread loads and the launcher forked for the bus wait for one another): about 10 ms more.
-void prepareTlsInBackground() {
-    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
 QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *window) {
@@ -152,7 +144,6 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     if (!alive)
         co_return nullptr;
     traceStartup("session");
-    prepareTlsInBackground();
 
     // 6. Both stores for the partner's scope, loaded together.
     const QString scope = run->session.scope();

@@ -1,5 +1,6 @@
 // Start-up and the application root: the order of the steps, the four choices of the root, the
 // home shell made anew for another partner, and the token kept out of every file and log line.
+#include "core/first_frame.h"
 #include "i18n/i18n.h"
 #include "main.h"
 #include "platform/sqlite_prefs.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
         appLang().set(QStringLiteral("en"));
     }
     void cleanup() {
+        RequestGate::instance().open(); // a failed check leaves nothing held for the next
         m_engine.reset();
         m_device.reset();
         m_server.reset();
@@ -114,6 +116,32 @@ private Q_SLOTS:
         AppRuntime *run = start();
         QTRY_COMPARE(run->root->screen(), DeliveryApp::Screen::Pending);
         QTRY_COMPARE(shownScreen(run->rootItem)->objectName(), QStringLiteral("pending-screen"));
+    }
+
+    // The requests of a start wait for the window's first frame: the check of the stored partner
+    // goes out once the window has shown it, or, when no frame comes, once the longest wait is over.
+    void theCheckAtStartUpWaitsForTheFirstFrame() {
+        storeSignedIn(kApproved);
+        QQuickWindow window;
+        window.resize(360, 640);
+        RequestGate::instance().holdUntilFirstFrame(&window, std::chrono::minutes(1));
+        AppRuntime *run = start();
+        QCOMPARE(run->root->screen(), DeliveryApp::Screen::Home);
+        QTest::qWait(300);
+        QCOMPARE(m_server->count(), 0);
+        window.show();
+        QVERIFY(m_server->waitForRequests(1));
+        QVERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
+    }
+    void withoutAFrameTheCheckGoesOutAfterTheLongestWait() {
+        storeSignedIn(kApproved);
+        QQuickWindow window; // never shown
+        RequestGate::instance().holdUntilFirstFrame(&window, std::chrono::milliseconds(400));
+        start();
+        QTest::qWait(100);
+        QCOMPARE(m_server->count(), 0);
+        QVERIFY(m_server->waitForRequests(1));
+        QVERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
     }
 
     void theCheckAtStartUpSignsOutARefusedToken() {

@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "core/first_frame.h"
 #include "core/log.h"
 
 #include <QCoroNetworkReply>
@@ -69,11 +70,13 @@ QNetworkRequest Api::_request(const QString &path) const {
 }
 
 QCoro::Task<Json> Api::get(QString path, Expect expect) {
+    co_await requestsMayStart();
     QNetworkReply *reply = m_client.get(_request(path));
     co_return co_await _finish(reply, expect);
 }
 
 QCoro::Task<Json> Api::postJson(QString path, Json body) {
+    co_await requestsMayStart();
     QNetworkRequest request = _request(path);
     request.setRawHeader("Content-Type", "application/json");
     const std::string text = body.dump();
@@ -82,6 +85,7 @@ QCoro::Task<Json> Api::postJson(QString path, Json body) {
 }
 
 QCoro::Task<Json> Api::upload(QString path, FormFields fields, FormFiles files, RawHeaders headers) {
+    co_await requestsMayStart();
     auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;

@@ -1,5 +1,6 @@
 #include "velk_http.h"
 
+#include "core/first_frame.h"
 #include "core/log.h"
 #include "platform/clock.h"
 
@@ -60,6 +61,7 @@ QCoro::Task<VelkReply> VelkHttp::post(QUrl url, QByteArray json, std::chrono::mi
 
 QCoro::Task<VelkReply> VelkHttp::_exchange(QUrl url, std::optional<QByteArray> body,
                                            std::chrono::milliseconds limit) {
+    co_await requestsMayStart();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = nullptr;

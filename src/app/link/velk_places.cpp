@@ -83,8 +83,8 @@ void VelkPlaces::start() {
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "placements not read from the device:" << e.what();
     }
-    // The fetch starts once the work under way is done (at start-up, making the root view), so
-    // the window's first frame does not wait for the HTTP client's first request to be set up.
+    // The fetch starts once the work under way is done (at start-up, making the root view); its
+    // request then waits for the window's first frame (RequestGate).
     QMetaObject::invokeMethod(
         this, [this, lang] { startDetached(refresh(lang), "fetching the placements"); }, Qt::QueuedConnection);
 }
