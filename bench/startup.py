@@ -3,6 +3,8 @@
 rendered frame, and resident memory once started. All run under one virtual X server, each
 several times; the medians and their ratios are printed, then where the time went: the first
 frame's polish, sync, render and swap of every program, and dropline's own start-up steps.
+Beside the ratios of the medians, the ratio of each round (every program started once, within
+seconds) is summarised, which the machine's drift over the minutes of a session moves far less.
 
 A second yardstick, "toolkit screen", is the bare window with a sign-in screen made of the
 toolkit's stock parts (bench/bare_window.cpp --screen): the kinds of drawing and text the login
@@ -145,6 +147,19 @@ def main():
                       f"  processor {app[2] / bare[2]:5.2f} x"
                       f"   frame {app[0] / stock[0]:5.2f} x  memory {app[1] / stock[1]:5.2f} x"
                       f"  processor {app[2] / stock[2]:5.2f} x")
+
+        # The machine's speed drifts over a session (the bare window's median has moved by a third
+        # between runs), and a ratio of medians mixes rounds taken minutes apart. Each round runs
+        # every program within seconds, so the ratio within a round is steadier: its median and
+        # quartiles over the rounds.
+        print(f"\n{'first frame / bare window, round by round':44s} {'median':>7s} {'quartiles':>15s}")
+        bare_runs = breakdown["bare window"]
+        for name in programs:
+            if name == "bare window":
+                continue
+            ratios = [run[0] / floor[0] for run, floor in zip(breakdown[name], bare_runs)]
+            low, _, high = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
+            print(f"{name:44s} {statistics.median(ratios):6.2f}x {low:7.2f}-{high:.2f}x")
 
         print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
         for name, runs in breakdown.items():
