@@ -9,6 +9,7 @@
 #include "support/scripted_server.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QQmlEngine>
@@ -130,18 +131,20 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(m_server->count(), 0);
         window.show();
-        QVERIFY(m_server->waitForRequests(1));
-        QVERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
+        QTRY_VERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
     }
     void withoutAFrameTheCheckGoesOutAfterTheLongestWait() {
         storeSignedIn(kApproved);
         QQuickWindow window; // never shown
-        RequestGate::instance().holdUntilFirstFrame(&window, std::chrono::milliseconds(400));
+        QElapsedTimer held;
+        held.start();
+        RequestGate::instance().holdUntilFirstFrame(&window, std::chrono::milliseconds(600));
         start();
-        QTest::qWait(100);
-        QCOMPARE(m_server->count(), 0);
         QVERIFY(m_server->waitForRequests(1));
-        QVERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
+        // However long the start took, nothing went out before the hold ended (its coarse timer may
+        // end up to 5 % early).
+        QVERIFY(held.elapsed() >= 570);
+        QTRY_VERIFY(!m_server->requests("GET", QStringLiteral("/api/v1/delivery/me")).isEmpty());
     }
 
     void theCheckAtStartUpSignsOutARefusedToken() {
