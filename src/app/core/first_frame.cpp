@@ -10,19 +10,22 @@ RequestGate &RequestGate::instance() {
     return gate;
 }
 
+void afterFirstFrame(QQuickWindow *window, QObject *context, std::function<void()> then) {
+    auto swapped = std::make_shared<QMetaObject::Connection>();
+    *swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, context,
+        [swapped, then = std::move(then)] {
+            QObject::disconnect(*swapped);
+            then();
+        },
+        Qt::QueuedConnection);
+}
+
 void RequestGate::holdUntilFirstFrame(QQuickWindow *window, std::chrono::milliseconds longest) {
     if (!window)
         return;
     m_open = false;
-    // Queued: the frame is swapped on the render thread, the gate opens on the window's own.
-    auto swapped = std::make_shared<QMetaObject::Connection>();
-    *swapped = connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this, swapped] {
-            disconnect(*swapped);
-            open();
-        },
-        Qt::QueuedConnection);
+    afterFirstFrame(window, this, [this] { open(); });
     QTimer::singleShot(longest, this, &RequestGate::open);
 }
 

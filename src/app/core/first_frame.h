@@ -8,10 +8,15 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <QCoroTask>
 #include <QObject>
 
 class QQuickWindow;
+
+// Calls `then` once, on `context`'s thread, after `window` has swapped its first frame (the swap
+// itself may happen on the render thread). Nothing when `context` is gone by then.
+void afterFirstFrame(QQuickWindow *window, QObject *context, std::function<void()> then);
 
 // Open unless held: requests then go out at once.
 class RequestGate : public QObject {

@@ -1,6 +1,7 @@
 #include "heap_trim.h"
 
-#include <memory>
+#include "first_frame.h"
+
 #include <QQuickWindow>
 
 #ifdef __GLIBC__
@@ -9,17 +10,8 @@
 
 void trimHeapAfterFirstFrame(QQuickWindow *window) {
 #ifdef __GLIBC__
-    if (!window)
-        return;
-    // Queued: the frame is swapped on the render thread, the trim runs on the window's own.
-    auto swapped = std::make_shared<QMetaObject::Connection>();
-    *swapped = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [swapped] {
-            QObject::disconnect(*swapped);
-            malloc_trim(0);
-        },
-        Qt::QueuedConnection);
+    if (window)
+        afterFirstFrame(window, window, [] { malloc_trim(0); });
 #else
     Q_UNUSED(window);
 #endif
