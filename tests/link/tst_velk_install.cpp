@@ -3,70 +3,23 @@
 // and without a restart, and leaving a log line when the copy fails.
 #include "link/velk_install.h"
 #include "support/fake_platform.h"
+#include "test_archives.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// One entry of a test archive: a file with its bytes, a folder, or a symbolic or hard link.
-struct ZipEntry {
-    enum Kind { File, Folder, Symlink, Hardlink };
-    QByteArray name;
-    QByteArray data; // the link's target for links
-    Kind kind = File;
-    int mode = 0644;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(ZipEntry)
+Q_DECLARE_METATYPE(CraftedEntry)
+Q_DECLARE_METATYPE(UnpackLimits)
 
 namespace {
-
-bool writeZip(const QString &path, const QList<ZipEntry> &entries) {
-    struct archive *zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    if (archive_write_open_filename(zip, QFile::encodeName(path).constData()) != ARCHIVE_OK)
-        return false;
-    for (const ZipEntry &e : entries) {
-        struct archive_entry *entry = archive_entry_new();
-        archive_entry_set_pathname(entry, e.name.constData());
-        switch (e.kind) {
-        case ZipEntry::File:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_size(entry, e.data.size());
-            break;
-        case ZipEntry::Folder:
-            archive_entry_set_filetype(entry, AE_IFDIR);
-            break;
-        case ZipEntry::Symlink:
-            archive_entry_set_filetype(entry, AE_IFLNK);
-            archive_entry_set_symlink(entry, e.data.constData());
-            break;
-        case ZipEntry::Hardlink:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_hardlink(entry, e.data.constData());
-            break;
-        }
-        archive_entry_set_perm(entry, e.kind == ZipEntry::Folder ? 0755 : e.mode);
-        archive_write_header(zip, entry);
-        if (e.kind == ZipEntry::File && !e.data.isEmpty())
-            archive_write_data(zip, e.data.constData(), size_t(e.data.size()));
-        archive_entry_free(entry);
-    }
-    archive_write_close(zip);
-    archive_write_free(zip);
-    return true;
-}
 
 QByteArray readAll(const QString &path) {
     QFile file(path);
@@ -114,6 +67,16 @@ private Q_SLOTS:
                                                          {"top/out/passwd", "x"}};
         QTest::newRow("absolute link")
             << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}, {"top/out", "/etc/passwd", ZipEntry::Symlink}};
+        // Once copied, the top folder is the program folder: a link may not point above it.
+        QTest::newRow("link up to the work folder") << QList<ZipEntry>{
+            {"top/", {}, ZipEntry::Folder}, {"top/x", "1"}, {"top/up", "..", ZipEntry::Symlink}};
+        QTest::newRow("link up from deeper") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder},
+                                                                {"top/a/", {}, ZipEntry::Folder},
+                                                                {"top/a/l", "../../x", ZipEntry::Symlink}};
+        QTest::newRow("link out through another link")
+            << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder},
+                               {"top/s", ".", ZipEntry::Symlink},
+                               {"top/e", "s/..", ZipEntry::Symlink}};
         QTest::newRow("two top folders") << QList<ZipEntry>{{"a/x", "1"}, {"b/y", "2"}};
         QTest::newRow("a file at the top") << QList<ZipEntry>{{"top/x", "1"}, {"readme", "2"}};
         QTest::newRow("empty folder only") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}};
@@ -137,17 +100,115 @@ private Q_SLOTS:
         const QString zip = root.filePath(u"delivery-1.zip"_s);
         const QString work = root.filePath(u"unpacked_delivery"_s);
         QList<ZipEntry> entries = newBuild();
-        entries << ZipEntry{"delivery-491600/lib", "data/app.so", ZipEntry::Symlink};
+        entries << ZipEntry{"delivery-491600/lib", "data/app.so", ZipEntry::Symlink}
+                << ZipEntry{"delivery-491600/data/program", "../dropline", ZipEntry::Symlink}
+                << ZipEntry{"delivery-491600/data/top", "..", ZipEntry::Symlink};
         QVERIFY(writeZip(zip, entries));
         velkUnpack(zip, work);
         QCOMPARE(readAll(work + u"/delivery-491600/data/app.so"_s), QByteArray("new library"));
         QCOMPARE(QFileInfo(work + u"/delivery-491600/lib"_s).symLinkTarget(),
                  QFileInfo(work + u"/delivery-491600/data/app.so"_s).absoluteFilePath());
+        QCOMPARE(QFileInfo(work + u"/delivery-491600/data/program"_s).symLinkTarget(),
+                 QFileInfo(work + u"/delivery-491600/dropline"_s).absoluteFilePath());
+        QCOMPARE(QFileInfo(work + u"/delivery-491600/data/top"_s).symLinkTarget(),
+                 QFileInfo(work + u"/delivery-491600"_s).absoluteFilePath());
         QVERIFY(QFileInfo(work + u"/delivery-491600/dropline"_s).isExecutable());
         // Not a ZIP at all.
         writeFile(zip, "not a zip");
         QVERIFY_THROWS_EXCEPTION(VelkInstallError, velkUnpack(zip, work));
         QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void unpackRefusesCrafted_data() {
+        QTest::addColumn<QList<CraftedEntry>>("entries");
+        QTest::addColumn<UnpackLimits>("limits");
+        QTest::addColumn<QString>("why");
+        const UnpackLimits ceilings{kUnpackMaxEntries, kUnpackMaxBytes};
+        const CraftedEntry top{"top/", 040755, {}};
+        QTest::newRow("a disk") << QList<CraftedEntry>{top, {"top/disk", 060660, {}}} << ceilings
+                                << u"no file, folder or link"_s;
+        QTest::newRow("a terminal") << QList<CraftedEntry>{top, {"top/tty", 020666, {}}} << ceilings
+                                    << u"no file, folder or link"_s;
+        QTest::newRow("a socket") << QList<CraftedEntry>{top, {"top/socket", 0140755, {}}} << ceilings
+                                  << u"no file, folder or link"_s;
+        QList<CraftedEntry> many{top};
+        for (int i = 0; i < 30; ++i)
+            many << CraftedEntry{"top/f" + QByteArray::number(i), 0100644, "x"};
+        QTest::newRow("too many entries")
+            << many << UnpackLimits{20, kUnpackMaxBytes} << u"too many entries"_s;
+        QTest::newRow("too large by its headers")
+            << QList<CraftedEntry>{top, {"top/big", 0100644, QByteArray(2 << 20, 'x')}}
+            << UnpackLimits{kUnpackMaxEntries, 1 << 20} << u"too large once unpacked"_s;
+        // A few KiB that inflate to 8 MiB: refused by what its headers say, before a byte is
+        // written; and when they lie, the entry is cut where they say and refused.
+        QTest::newRow("inflates past the limit")
+            << QList<CraftedEntry>{top, {"top/bomb", 0100644, QByteArray(8 << 20, '\0'), true}}
+            << UnpackLimits{kUnpackMaxEntries, 1 << 20} << u"too large once unpacked"_s;
+        QTest::newRow("inflates past its headers")
+            << QList<CraftedEntry>{top, {"top/bomb", 0100644, QByteArray(8 << 20, '\0'), true, 100}}
+            << UnpackLimits{kUnpackMaxEntries, 1 << 20} << u"not unpacked"_s;
+    }
+    void unpackRefusesCrafted() {
+        QFETCH(QList<CraftedEntry>, entries);
+        QFETCH(UnpackLimits, limits);
+        QFETCH(QString, why);
+        QTemporaryDir root;
+        const QString zip = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"unpacked_delivery"_s);
+        writeFile(zip, craftedZip(entries));
+        try {
+            velkUnpack(zip, work, limits);
+            QFAIL("unpacked");
+        } catch (const VelkArchiveRefused &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(why), e.what());
+        }
+        QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void unpackWithinTheLimits() {
+        // Exactly at the limits is still a package; the default limits never go past the
+        // ceilings nor take the disk's last free bytes.
+        QTemporaryDir root;
+        const QString zip = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"unpacked_delivery"_s);
+        QList<CraftedEntry> entries{{"top/", 040755, {}}};
+        for (int i = 0; i < 9; ++i)
+            entries << CraftedEntry{"top/f" + QByteArray::number(i), 0100644, QByteArray(1000, 'a' + i)};
+        writeFile(zip, craftedZip(entries));
+        velkUnpack(zip, work, {10, 9000});
+        QCOMPARE(readAll(work + u"/top/f8"_s), QByteArray(1000, 'i'));
+        QVERIFY_THROWS_EXCEPTION(VelkArchiveRefused, velkUnpack(zip, work, {9, 9000}));
+        QVERIFY_THROWS_EXCEPTION(VelkArchiveRefused, velkUnpack(zip, work, {10, 8999}));
+        const UnpackLimits limits = velkUnpackLimits(work);
+        QCOMPARE(limits.entries, kUnpackMaxEntries);
+        QVERIFY(limits.bytes <= kUnpackMaxBytes);
+        QVERIFY(limits.bytes <= QStorageInfo(root.path()).bytesAvailable() - kUnpackSpareBytes);
+    }
+
+    void unpackTamesModes_data() {
+        QTest::addColumn<quint32>("mode"); // as the archive gives it
+        QTest::addColumn<int>("rights");   // as unpacked
+        QTest::newRow("set-id, writable by all") << quint32(0106777) << 0755;
+        QTest::newRow("set-group-id") << quint32(0102755) << 0755;
+        QTest::newRow("writable by all") << quint32(0100666) << 0644;
+        QTest::newRow("owner only") << quint32(0100700) << 0700;
+        QTest::newRow("plain program") << quint32(0100755) << 0755;
+        QTest::newRow("sticky folder, writable by all") << quint32(041777) << 0755;
+    }
+    void unpackTamesModes() {
+        QFETCH(quint32, mode);
+        QFETCH(int, rights);
+        QTemporaryDir root;
+        const QString zip = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"unpacked_delivery"_s);
+        const bool folder = (mode & 0170000) == 040000;
+        writeFile(zip, craftedZip({{"top/", 040755, {}},
+                                   {folder ? "top/it/" : "top/it", mode, {}},
+                                   {"top/other", 0100644, "x"}}));
+        velkUnpack(zip, work);
+        struct stat unpacked {};
+        QCOMPARE(::lstat(QFile::encodeName(work + u"/top/it"_s).constData(), &unpacked), 0);
+        QCOMPARE(int(unpacked.st_mode & 07777), rights);
     }
 
     void shellScriptInstallsAfterTheProcessEnds_data() {

@@ -4,6 +4,8 @@
 // scripts run detached, after the application has ended, and outlive it.
 #pragma once
 
+#include "link/unpack.h"
+
 #include <memory>
 #include <QByteArray>
 #include <QString>
@@ -16,6 +18,13 @@ class Processes;
 class VelkInstallError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The archive itself cannot be installed (refused by its checks, broken, not unpacked): it is
+// no use to try it again.
+class VelkArchiveRefused : public VelkInstallError {
+public:
+    using VelkInstallError::VelkInstallError;
 };
 
 // One installation: the application's folder and executable, this process's id, whether the
@@ -41,10 +50,18 @@ QString velkApplyScript(const QString &dest, const QString &exe, qint64 pid, boo
 QString velkApplyShellScript();
 
 // Unpacks the ZIP archive `zip` into the folder `work` (emptied first). Refused before anything
-// is written: an entry with an absolute name or a ".." segment, a link (symbolic or hard) that
-// points outside `work`, or an archive that is not one top folder. A refused or broken archive
-// leaves no work folder behind. Throws VelkInstallError.
+// is written: an entry with an absolute name or a ".." segment, an entry that is no file, folder
+// or link, a link (symbolic or hard) that points outside the top folder, an archive that is not
+// one top folder, or more entries or bytes than `limits` allow (the bytes are counted again as
+// they are written, and the archive refused before the limit is crossed). Modes are tamed: no
+// set-id or sticky bits, nothing writable by group or others. A refused or broken archive leaves
+// no work folder behind. Throws VelkArchiveRefused.
+void velkUnpack(const QString &zip, const QString &work, const UnpackLimits &limits);
+// The same within the limits of the work folder's disk (velkUnpackLimits).
 void velkUnpack(const QString &zip, const QString &work);
+// What an update may take in `work`: the ceilings, and never more bytes than the free space of
+// its disk less a margin.
+UnpackLimits velkUnpackLimits(const QString &work);
 #endif
 
 // Writes a script whole (a reader never sees half of it) with the owner's rights only, and

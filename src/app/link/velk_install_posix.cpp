@@ -1,13 +1,14 @@
 // The install step on Linux (and other POSIX systems): the archive checked and unpacked
 // in-process (by the module `unpack`, with libarchive), then a detached shell script that waits,
 // copies and restarts.
-#include "velk_install.h"
-
 #include "link/unpack.h"
 #include "platform/app_modules.h"
 #include "platform/processes.h"
+#include "velk_install.h"
 
 #include <memory>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
 
 namespace {
@@ -77,13 +78,24 @@ fi
 )SH");
 }
 
-void velkUnpack(const QString &zip, const QString &work) {
-    const auto unpack = reinterpret_cast<UnpackEntry>(moduleFunction(QStringLiteral("unpack"), DROPLINE_UNPACK_ENTRY));
+UnpackLimits velkUnpackLimits(const QString &work) {
+    QStorageInfo disk(QFileInfo(work).absolutePath());
+    const qint64 spare = disk.isValid() ? disk.bytesAvailable() - kUnpackSpareBytes : 0;
+    return {kUnpackMaxEntries, qBound<qint64>(0, spare, kUnpackMaxBytes)};
+}
+
+void velkUnpack(const QString &zip, const QString &work, const UnpackLimits &limits) {
+    const auto unpack =
+        reinterpret_cast<UnpackEntry>(moduleFunction(QStringLiteral("unpack"), DROPLINE_UNPACK_ENTRY));
     if (!unpack)
         throw VelkInstallError("the module that unpacks archives is missing");
     QString error;
-    if (!unpack(zip, work, &error))
-        throw VelkInstallError(error.toStdString());
+    if (!unpack(zip, work, limits, &error))
+        throw VelkArchiveRefused(error.toStdString());
+}
+
+void velkUnpack(const QString &zip, const QString &work) {
+    velkUnpack(zip, work, velkUnpackLimits(work));
 }
 
 std::unique_ptr<VelkInstaller> makeLinuxVelkInstaller(Processes &processes) {

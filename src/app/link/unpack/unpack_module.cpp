@@ -6,12 +6,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
-#include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <stdexcept>
 
 namespace {
 
@@ -34,26 +34,28 @@ bool escapes(const QString &name) {
     return segments.contains(QStringLiteral(".."));
 }
 
-// A symbolic link named `name` whose target `target`, read from the link's own folder, leaves
-// the work folder (or is absolute).
-bool linkLeaves(const QString &name, const QString &target) {
+// A symbolic link named `name` points inside its archive's top folder. Its target, read from the
+// link's own folder, may climb with leading ".." segments, no higher than the top folder, and
+// then only go down: a ".." after a name could climb through another link of the archive
+// ("top/s -> ." and then "top/e -> s/.." would name the folder above the top one).
+bool linkLeavesTop(const QString &name, const QString &target) {
     if (target.isEmpty() || absolute(target))
         return true;
-    // Resolve the target against the link's own folder, segment by segment.
     QStringList place = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!place.isEmpty())
-        place.removeLast();
+        place.removeLast(); // the link's own folder, the top folder first
+    bool descending = false;
     for (const QString &segment :
          target.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
         if (segment == QLatin1String("."))
             continue;
         if (segment == QLatin1String("..")) {
-            if (place.isEmpty())
+            if (descending || place.size() <= 1)
                 return true;
             place.removeLast();
             continue;
         }
-        place << segment;
+        descending = true;
     }
     return false;
 }
@@ -77,35 +79,55 @@ QString entryName(struct archive_entry *entry) {
     return utf8 ? QString::fromUtf8(utf8) : QFile::decodeName(archive_entry_pathname(entry));
 }
 
-// First pass: every name checked, before anything is written.
-void checkEntries(const QString &zip) {
+// The kinds of entry a program folder holds; anything else (a device, a pipe, a socket) is refused.
+bool plainKind(struct archive_entry *entry) {
+    const auto kind = archive_entry_filetype(entry);
+    return kind == AE_IFREG || kind == AE_IFDIR || kind == AE_IFLNK;
+}
+
+// First pass: every entry checked, before anything is written: its name and kind, where its link
+// points, the shape of the whole, and the entries and the sizes their headers give against the
+// limits (the bytes really written are counted again while unpacking, as a header may say less).
+void checkEntries(const QString &zip, const UnpackLimits &limits) {
     ArchivePtr reader = openZip(zip);
     struct archive_entry *entry = nullptr;
     QString top;
     bool inside = false; // something below the top folder
+    qint64 entries = 0;
+    qint64 declared = 0;
     int result = ARCHIVE_OK;
     while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        if (++entries > limits.entries)
+            throw UnpackError("the archive has too many entries");
         const QString name = entryName(entry);
         if (name.isEmpty() || escapes(name))
             throw UnpackError("archive entry outside the work folder: " + name.toStdString());
-        if (const char *hard = archive_entry_hardlink(entry)) {
-            if (escapes(QString::fromUtf8(hard)))
-                throw UnpackError("archive link outside the work folder: " + name.toStdString());
-        }
-        if (archive_entry_filetype(entry) == AE_IFLNK) {
-            const char *target = archive_entry_symlink(entry);
-            if (!target || linkLeaves(name, QString::fromUtf8(target)))
-                throw UnpackError("archive link outside the work folder: " + name.toStdString());
-        }
+        if (!plainKind(entry))
+            throw UnpackError("archive entry that is no file, folder or link: " + name.toStdString());
         const QString first = topOf(name);
         if (top.isEmpty())
             top = first;
         else if (first != top)
             throw UnpackError("the archive is not one top folder");
+        if (const char *hard = archive_entry_hardlink(entry)) {
+            const QString target = QString::fromUtf8(hard);
+            if (escapes(target) || topOf(target) != top)
+                throw UnpackError("archive link outside the top folder: " + name.toStdString());
+        }
+        if (archive_entry_filetype(entry) == AE_IFLNK) {
+            const char *target = archive_entry_symlink(entry);
+            if (!target || linkLeavesTop(name, QString::fromUtf8(target)))
+                throw UnpackError("archive link outside the top folder: " + name.toStdString());
+        }
         if (name.section(QLatin1Char('/'), 1, -1, QString::SectionSkipEmpty).size() > 0)
             inside = true;
         else if (archive_entry_filetype(entry) != AE_IFDIR)
             throw UnpackError("the archive is not one top folder");
+        if (archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry)) {
+            declared += qMax<qint64>(archive_entry_size(entry), 0);
+            if (declared > limits.bytes)
+                throw UnpackError("the archive is too large once unpacked");
+        }
     }
     if (result != ARCHIVE_EOF)
         throw UnpackError(std::string("archive broken: ") + archive_error_string(reader.get()));
@@ -130,7 +152,11 @@ private:
     QString m_previous;
 };
 
-void extractAll(const QString &zip, const QString &work) {
+// Rights as the archive gives them, less what a program folder must never carry: set-id and
+// sticky bits, and writing by the group or by others.
+constexpr int kTameMode = 0755;
+
+void extractAll(const QString &zip, const QString &work, const UnpackLimits &limits) {
     ArchivePtr reader = openZip(QFileInfo(zip).absoluteFilePath());
     ArchivePtr writer(archive_write_disk_new(), &archive_write_free);
     // libarchive's own guards as well: no absolute names, no "..", nothing written through a link.
@@ -140,8 +166,13 @@ void extractAll(const QString &zip, const QString &work) {
     archive_write_disk_set_standard_lookup(writer.get());
     const InFolder inside(work);
     struct archive_entry *entry = nullptr;
+    qint64 entries = 0;
+    qint64 written = 0;
     int result = ARCHIVE_OK;
     while ((result = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        if (++entries > limits.entries)
+            throw UnpackError("the archive has too many entries");
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & kTameMode);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
             throw UnpackError(std::string("not unpacked: ") + archive_error_string(writer.get()));
         const void *block = nullptr;
@@ -149,6 +180,11 @@ void extractAll(const QString &zip, const QString &work) {
         la_int64_t offset = 0;
         int read = ARCHIVE_OK;
         while ((read = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+            // Refused before the block that would cross the limit is written (a block past a
+            // hole counts from the file's start).
+            written += qint64(size);
+            if (written > limits.bytes || offset + qint64(size) > limits.bytes)
+                throw UnpackError("the archive is too large once unpacked");
             if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
                 throw UnpackError(std::string("not unpacked: ") + archive_error_string(writer.get()));
         }
@@ -163,13 +199,14 @@ void extractAll(const QString &zip, const QString &work) {
 
 } // namespace
 
-extern "C" DROPLINE_MODULE_EXPORT bool dropline_unpack(const QString &zip, const QString &work, QString *error) {
+extern "C" DROPLINE_MODULE_EXPORT bool dropline_unpack_bounded(const QString &zip, const QString &work,
+                                                               const UnpackLimits &limits, QString *error) {
     QDir(work).removeRecursively();
     try {
-        checkEntries(zip);
+        checkEntries(zip, limits);
         if (!QDir().mkpath(work))
             throw UnpackError("work folder not made");
-        extractAll(zip, work);
+        extractAll(zip, work, limits);
         return true;
     } catch (const std::exception &e) {
         QDir(work).removeRecursively();
