@@ -36,11 +36,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString base = QStringLiteral("https://shop.example");
         QTest::newRow("empty stays empty") << QString() << QString();
-        QTest::newRow("leading slash") << QStringLiteral("/api/v1/delivery/me") << base + QStringLiteral("/api/v1/delivery/me");
-        QTest::newRow("no leading slash") << QStringLiteral("api/v1/delivery/me") << base + QStringLiteral("/api/v1/delivery/me");
-        QTest::newRow("https kept") << QStringLiteral("https://cdn.example/x.png") << QStringLiteral("https://cdn.example/x.png");
-        QTest::newRow("http kept") << QStringLiteral("http://cdn.example/x.png") << QStringLiteral("http://cdn.example/x.png");
-        QTest::newRow("scheme is case-sensitive") << QStringLiteral("HTTPS://x") << base + QStringLiteral("/HTTPS://x");
+        QTest::newRow("leading slash")
+            << QStringLiteral("/api/v1/delivery/me") << base + QStringLiteral("/api/v1/delivery/me");
+        QTest::newRow("no leading slash")
+            << QStringLiteral("api/v1/delivery/me") << base + QStringLiteral("/api/v1/delivery/me");
+        QTest::newRow("https kept") << QStringLiteral("https://cdn.example/x.png")
+                                    << QStringLiteral("https://cdn.example/x.png");
+        QTest::newRow("http kept") << QStringLiteral("http://cdn.example/x.png")
+                                   << QStringLiteral("http://cdn.example/x.png");
+        QTest::newRow("scheme is case-sensitive")
+            << QStringLiteral("HTTPS://x") << base + QStringLiteral("/HTTPS://x");
     }
     void absBuildsFullAddresses() {
         QFETCH(QString, path);
@@ -82,7 +87,8 @@ private Q_SLOTS:
     }
 
     void postJsonSendsUtf8JsonWithItsContentType() {
-        m_server->on("POST", QStringLiteral("/signin"), ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
+        m_server->on("POST", QStringLiteral("/signin"),
+                     ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
         Json body = Json::object();
         body["link"] = "दिल्ली — link";
         body["on"] = true;
@@ -103,20 +109,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result"); // the record as JSON, or the refusal's message
         QTest::addColumn<QString>("code");   // "-" for none
         const QByteArray json = "application/json";
-        QTest::newRow("200 object") << 200 << QByteArray(R"({"b":1,"a":2})") << json << false << QStringLiteral(R"({"b":1,"a":2})") << QString();
-        QTest::newRow("200 empty body") << 200 << QByteArray() << json << false << QStringLiteral("{}") << QString();
-        QTest::newRow("200 array") << 200 << QByteArray("[1,2]") << json << false << QStringLiteral("{}") << QString();
-        QTest::newRow("200 not json") << 200 << QByteArray("hello") << QByteArray("text/plain") << false << QStringLiteral("{}") << QString();
-        QTest::newRow("200 broken utf-8") << 200 << QByteArray("{\"a\":\"\xff\"}") << json << false << QStringLiteral("{}") << QString();
-        QTest::newRow("201 object") << 201 << QByteArray(R"({"id":9})") << json << false << QStringLiteral(R"({"id":9})") << QString();
-        QTest::newRow("404 detail only") << 404 << QByteArray(R"({"detail":"No such job"})") << json << true << QStringLiteral("No such job") << QStringLiteral("-");
-        QTest::newRow("400 error and code") << 400 << QByteArray(R"({"error":"Wrong code","code":"otp_wrong"})") << json << true << QStringLiteral("Wrong code") << QStringLiteral("otp_wrong");
-        QTest::newRow("error wins over detail") << 422 << QByteArray(R"({"detail":"d","error":"e"})") << json << true << QStringLiteral("e") << QStringLiteral("-");
-        QTest::newRow("500 html") << 500 << QByteArray("<html><body>Oops</body></html>") << QByteArray("text/html") << true << QStringLiteral("Something went wrong (500).") << QStringLiteral("-");
-        QTest::newRow("502 empty") << 502 << QByteArray() << json << true << QStringLiteral("Something went wrong (502).") << QStringLiteral("-");
-        QTest::newRow("non-text error") << 400 << QByteArray(R"({"error":{"field":"otp"}})") << json << true << QStringLiteral(R"({"field":"otp"})") << QStringLiteral("-");
-        QTest::newRow("numeric code") << 409 << QByteArray(R"({"error":"Taken","code":17})") << json << true << QStringLiteral("Taken") << QStringLiteral("17");
-        QTest::newRow("401 without body") << 401 << QByteArray() << json << true << QStringLiteral("Something went wrong (401).") << QStringLiteral("-");
+        QTest::newRow("200 object") << 200 << QByteArray(R"({"b":1,"a":2})") << json << false
+                                    << QStringLiteral(R"({"b":1,"a":2})") << QString();
+        QTest::newRow("200 empty body")
+            << 200 << QByteArray() << json << false << QStringLiteral("{}") << QString();
+        QTest::newRow("204 no body") << 204 << QByteArray() << json << false << QStringLiteral("{}")
+                                     << QString();
+        QTest::newRow("201 object") << 201 << QByteArray(R"({"id":9})") << json << false
+                                    << QStringLiteral(R"({"id":9})") << QString();
+        QTest::newRow("404 detail only") << 404 << QByteArray(R"({"detail":"No such job"})") << json << true
+                                         << QStringLiteral("No such job") << QStringLiteral("-");
+        QTest::newRow("400 error and code")
+            << 400 << QByteArray(R"({"error":"Wrong code","code":"otp_wrong"})") << json << true
+            << QStringLiteral("Wrong code") << QStringLiteral("otp_wrong");
+        QTest::newRow("error wins over detail") << 422 << QByteArray(R"({"detail":"d","error":"e"})") << json
+                                                << true << QStringLiteral("e") << QStringLiteral("-");
+        QTest::newRow("500 html") << 500 << QByteArray("<html><body>Oops</body></html>")
+                                  << QByteArray("text/html") << true
+                                  << QStringLiteral("Something went wrong (500).") << QStringLiteral("-");
+        QTest::newRow("502 empty") << 502 << QByteArray() << json << true
+                                   << QStringLiteral("Something went wrong (502).") << QStringLiteral("-");
+        QTest::newRow("non-text error") << 400 << QByteArray(R"({"error":{"field":"otp"}})") << json << true
+                                        << QStringLiteral(R"({"field":"otp"})") << QStringLiteral("-");
+        QTest::newRow("numeric code") << 409 << QByteArray(R"({"error":"Taken","code":17})") << json << true
+                                      << QStringLiteral("Taken") << QStringLiteral("17");
+        QTest::newRow("401 without body")
+            << 401 << QByteArray() << json << true << QStringLiteral("Something went wrong (401).")
+            << QStringLiteral("-");
     }
     void repliesAreDecoded() {
         QFETCH(int, status);
@@ -158,10 +177,12 @@ private Q_SLOTS:
             m_server->on("GET", QStringLiteral("/t"), ScriptedReply::dropConnection());
             break;
         case 2:
-            m_server->on("GET", QStringLiteral("/t"), ScriptedReply::cutMidReply(200, QByteArray(R"({"runs":[1,2,3,4,5,6]})")));
+            m_server->on("GET", QStringLiteral("/t"),
+                         ScriptedReply::cutMidReply(200, QByteArray(R"({"runs":[1,2,3,4,5,6]})")));
             break;
         case 3:
-            m_server->on("GET", QStringLiteral("/t"), ScriptedReply::cutMidReply(500, QByteArray(R"({"error":"boom boom boom"})")));
+            m_server->on("GET", QStringLiteral("/t"),
+                         ScriptedReply::cutMidReply(500, QByteArray(R"({"error":"boom boom boom"})")));
             break;
         case 4:
             m_server->on("GET", QStringLiteral("/t"),
@@ -170,8 +191,9 @@ private Q_SLOTS:
                              .withHeader("Connection", "close"));
             break;
         case 5: // Qt sometimes ends these without an error
-            m_server->on("GET", QStringLiteral("/t"),
-                         ScriptedReply::cutMidReply(200, "{\"pad\":\"" + QByteArray(800 * 1024, 'x') + "\"}"));
+            m_server->on(
+                "GET", QStringLiteral("/t"),
+                ScriptedReply::cutMidReply(200, "{\"pad\":\"" + QByteArray(800 * 1024, 'x') + "\"}"));
             break;
         }
         QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));
@@ -192,48 +214,67 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         if (upload)
-            QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->upload(QStringLiteral("/t"),
-                                                                         {{QStringLiteral("otp"), QStringLiteral("1")}}, {})));
+            QVERIFY_THROWS_EXCEPTION(
+                TransportError, await(m_api->upload(QStringLiteral("/t"),
+                                                    {{QStringLiteral("otp"), QStringLiteral("1")}}, {})));
         else
             QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));
         QVERIFY2(took.elapsed() < 5000, "the request waited for ever");
     }
 
-    // A redirect is the service's answer, never followed: a reply below 400 gives its record.
-    void aRedirectIsAnAnswerNotFollowed() {
-        m_server->on("GET", QStringLiteral("/from"),
-                     ScriptedReply::json(302, QByteArray(R"({"moved":true})"))
-                         .withHeader("Location", m_server->origin().toUtf8() + "/to"));
-        m_server->on("GET", QStringLiteral("/to"), ScriptedReply::json(200, QByteArray(R"({"target":true})")));
-        const Json reply = await(m_api->get(QStringLiteral("/from")));
-        QCOMPARE(reply.value("moved", false), true);
-        QCOMPARE(reply.contains("target"), false);
-        QCOMPARE(m_server->requests("GET", QStringLiteral("/to")).size(), 0);
-    }
-
-    // Where a record is expected, a success reply that is not one is no answer from the service
-    // (a Wi-Fi portal's page); elsewhere it is an empty record.
-    void aRecordIsExpectedOnlyWhereAsked_data() {
+    // A reply that is not the service's own is no answer, whatever the call: the service's
+    // successes are JSON objects (or nothing at all), and it never redirects. A Wi-Fi portal
+    // answers every request with its own page, or sends it to its login page.
+    void repliesNotFromTheServiceAreNotReached_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("record"); // the reply is a JSON object
-        QTest::newRow("a portal's page") << 200 << QByteArray("<html>Wi-Fi sign-in</html>") << false;
-        QTest::newRow("a portal's redirect") << 302 << QByteArray("<html>Moved</html>") << false;
-        QTest::newRow("an empty body") << 200 << QByteArray() << false;
-        QTest::newRow("a JSON list") << 200 << QByteArray("[]") << false;
-        QTest::newRow("a record") << 200 << QByteArray(R"({"runs":[]})") << true;
+        QTest::addColumn<QByteArray>("contentType");
+        const QByteArray html = "text/html";
+        const QByteArray json = "application/json";
+        QTest::newRow("a portal's page")
+            << 200 << QByteArray("<html><body>Wi-Fi sign-in</body></html>") << html;
+        QTest::newRow("a portal's page as 201") << 201 << QByteArray("<html>Welcome</html>") << html;
+        QTest::newRow("200 JSON list") << 200 << QByteArray("[1,2]") << json;
+        QTest::newRow("200 plain text") << 200 << QByteArray("hello") << QByteArray("text/plain");
+        QTest::newRow("200 broken utf-8") << 200 << QByteArray("{\"a\":\"\xff\"}") << json;
+        QTest::newRow("200 only spaces") << 200 << QByteArray("  \n") << json;
+        QTest::newRow("302 with a record") << 302 << QByteArray(R"({"moved":true})") << json;
+        QTest::newRow("302 without a body") << 302 << QByteArray() << json;
+        QTest::newRow("301 page") << 301 << QByteArray("<html>Moved</html>") << html;
+        QTest::newRow("307 page") << 307 << QByteArray("<html>Moved</html>") << html;
     }
-    void aRecordIsExpectedOnlyWhereAsked() {
+    void repliesNotFromTheServiceAreNotReached() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(bool, record);
-        m_server->on("GET", QStringLiteral("/t"), ScriptedReply::text(status, body, "text/html"));
-        QVERIFY(await(m_api->get(QStringLiteral("/t"))).is_object()); // as it always was
-        if (record)
-            QVERIFY(await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)).contains("runs"));
-        else
-            QVERIFY_THROWS_EXCEPTION(TransportError,
-                                     await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)));
+        QFETCH(QByteArray, contentType);
+        const QByteArray login = m_server->origin().toUtf8() + "/login";
+        m_server->on("GET", QStringLiteral("/t"),
+                     ScriptedReply::text(status, body, contentType).withHeader("Location", login));
+        m_server->on("POST", QStringLiteral("/t"),
+                     ScriptedReply::text(status, body, contentType).withHeader("Location", login));
+        m_server->on("GET", QStringLiteral("/login"),
+                     ScriptedReply::json(200, QByteArray(R"({"login":true})")));
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/t"))));
+        QVERIFY_THROWS_EXCEPTION(TransportError,
+                                 await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)));
+        QVERIFY_THROWS_EXCEPTION(TransportError,
+                                 await(m_api->postJson(QStringLiteral("/t"), Json::object())));
+        QVERIFY_THROWS_EXCEPTION(
+            TransportError,
+            await(m_api->upload(QStringLiteral("/t"), {{QStringLiteral("otp"), QStringLiteral("1")}}, {})));
+        // Never followed: the address the redirect names is not asked.
+        QCOMPARE(m_server->requests("GET", QStringLiteral("/login")).size(), 0);
+    }
+
+    // An empty success is the service's answer with nothing in it (a 204), except where the
+    // caller reads the record's members.
+    void anEmptySuccessIsARecordOnlyWhereNoneIsRead() {
+        m_server->on("GET", QStringLiteral("/t"), ScriptedReply::empty(200));
+        QCOMPARE(fromStd(await(m_api->get(QStringLiteral("/t"))).dump()), QStringLiteral("{}"));
+        QVERIFY_THROWS_EXCEPTION(TransportError,
+                                 await(m_api->get(QStringLiteral("/t"), Api::Expect::Record)));
+        m_server->on("GET", QStringLiteral("/r"), ScriptedReply::json(200, QByteArray(R"({"runs":[]})")));
+        QVERIFY(await(m_api->get(QStringLiteral("/r"), Api::Expect::Record)).contains("runs"));
     }
 
     void uploadSendsFieldsThenTheFileInOrder() {
@@ -245,12 +286,14 @@ private Q_SLOTS:
         file.close();
 
         m_api->setToken(QStringLiteral("tok"));
-        m_server->on("POST", QStringLiteral("/api/v1/delivery/jobs/12/deliver"), ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
+        m_server->on("POST", QStringLiteral("/api/v1/delivery/jobs/12/deliver"),
+                     ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
         const FormFields fields = {{QStringLiteral("otp"), QStringLiteral("123456")},
                                    {QStringLiteral("lat"), QStringLiteral("12.9716")},
                                    {QStringLiteral("lng"), QStringLiteral("77.5946")}};
-        const Json reply = await(m_api->upload(QStringLiteral("/api/v1/delivery/jobs/12/deliver"), fields,
-                                               {{QStringLiteral("photo"), UploadFile{QStringLiteral("door.jpg"), photo}}}));
+        const Json reply =
+            await(m_api->upload(QStringLiteral("/api/v1/delivery/jobs/12/deliver"), fields,
+                                {{QStringLiteral("photo"), UploadFile{QStringLiteral("door.jpg"), photo}}}));
         QCOMPARE(reply.value("ok", false), true);
 
         const ScriptedRequest sent = m_server->last();
@@ -284,13 +327,16 @@ private Q_SLOTS:
     void uploadOfAnUnreadableFileIsATransportFailure() {
         QVERIFY_THROWS_EXCEPTION(
             UnreadableUploadFile,
-            await(m_api->upload(QStringLiteral("/up"), {},
-                                {{QStringLiteral("photo"), UploadFile{QStringLiteral("door.jpg"), QStringLiteral("/nonexistent/door.jpg")}}})));
+            await(m_api->upload(
+                QStringLiteral("/up"), {},
+                {{QStringLiteral("photo"),
+                  UploadFile{QStringLiteral("door.jpg"), QStringLiteral("/nonexistent/door.jpg")}}})));
         QCOMPARE(m_server->count(), 0);
     }
 
     void uploadRefusalIsDecoded() {
-        m_server->on("POST", QStringLiteral("/up"), ScriptedReply::json(422, QByteArray(R"({"error":"Wrong code","code":"otp"})")));
+        m_server->on("POST", QStringLiteral("/up"),
+                     ScriptedReply::json(422, QByteArray(R"({"error":"Wrong code","code":"otp"})")));
         try {
             await(m_api->upload(QStringLiteral("/up"), {{QStringLiteral("otp"), QStringLiteral("1")}}, {}));
             QFAIL("expected a refusal");

@@ -3,14 +3,13 @@
 #include "core/first_frame.h"
 #include "core/log.h"
 
+#include <memory>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
-
-#include <memory>
 
 namespace {
 
@@ -35,7 +34,8 @@ QByteArray quoted(const QString &name) {
 Api::Api(QNetworkAccessManager &client, QString base) : m_client(client), m_base(std::move(base)) {}
 
 QString Api::abs(const QString &path) const {
-    if (path.isEmpty() || path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://")))
+    if (path.isEmpty() || path.startsWith(QLatin1String("http://")) ||
+        path.startsWith(QLatin1String("https://")))
         return path;
     if (path.startsWith(QLatin1Char('/')))
         return m_base + path;
@@ -57,9 +57,9 @@ QUrl Api::_uri(const QString &path) const {
 
 QNetworkRequest Api::_request(const QString &path) const {
     QNetworkRequest request(_uri(path));
-    // A redirect is the service's answer like any other below 400, never a request elsewhere:
-    // followed, it would hand over the target's record, and an https to http hop would read as
-    // no connection.
+    // A redirect is never followed: the service itself sends none, so it is somebody on the way
+    // (a Wi-Fi portal sending every request to its login page), and followed it would hand over
+    // the target's page as if it were the service's answer.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(m_inactivityLimit.count()));
     // The common headers, made fresh for each request.
@@ -126,20 +126,33 @@ QCoro::Task<Json> Api::_finish(QNetworkReply *reply, Expect expect) {
     // length the service announced is a cut connection, not an answer. (A compressed reply is
     // unpacked, so its announced length says nothing about the body here.)
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") && body.size() < announced.toLongLong()) {
+    if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") &&
+        body.size() < announced.toLongLong()) {
         qCInfo(lcApi) << "reply cut short from" << reply->url().path();
         throw TransportError("the reply was cut short");
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (expect == Expect::Record && status < 400 && !parseObject(body)) {
-        qCInfo(lcApi) << "a reply from" << reply->url().path() << "that is not the service's record";
-        throw TransportError("the reply is not a JSON record");
+    if (!_fromService(status, body, expect)) {
+        qCInfo(lcApi) << "a reply from" << reply->url().path() << "that is not the service's:" << status;
+        throw TransportError("the reply is not the service's");
     }
     co_return _decode(status, body);
 }
 
+bool Api::_fromService(int status, const QByteArray &body, Expect expect) {
+    // A success of the service is its record, or nothing at all (a 204); a refusal is read
+    // whatever its body, as a proxy's 502 page still says the service failed.
+    if (status >= 400)
+        return true;
+    if (status >= 300)
+        return false;
+    if (body.isEmpty())
+        return expect == Expect::AnyBody;
+    return parseObject(body).has_value();
+}
+
 Json Api::_decode(int status, const QByteArray &body) {
-    // Anything that is not a JSON object counts as an empty record.
+    // A refusal whose body is not a JSON object is read as an empty record.
     Json record = parseObject(body).value_or(Json::object());
     if (status < 400)
         return record;

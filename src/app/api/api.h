@@ -5,13 +5,12 @@
 #include "api_exception.h"
 #include "core/json.h"
 
+#include <chrono>
+#include <optional>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
-#include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -30,9 +29,11 @@ using RawHeaders = QList<std::pair<QByteArray, QByteArray>>; // name, value
 
 class Api {
 public:
-    // What a caller takes as the service's answer. `Record`: a success reply whose body is not a
-    // JSON object did not come from the service (a captive Wi-Fi portal answers every request
-    // with its own page and status 200) and is a TransportError, not an empty record.
+    // What a caller takes as the service's answer. For every call a redirect, or a success reply
+    // whose body is neither empty nor a JSON object, did not come from the service (a captive
+    // Wi-Fi portal answers every request with its own page, or sends it to its login page) and is
+    // a TransportError; an empty body is an empty record. `Record`: the caller reads the reply's
+    // members, so an empty body is no answer either.
     enum class Expect { AnyBody, Record };
 
     // No bytes either way for this long ends a request as not reached.
@@ -66,6 +67,8 @@ private:
     QUrl _uri(const QString &path) const;
     QNetworkRequest _request(const QString &path) const;
     static QCoro::Task<Json> _finish(QNetworkReply *reply, Expect expect = Expect::AnyBody);
+    // Whether a reply is the service's own answer (see Expect).
+    static bool _fromService(int status, const QByteArray &body, Expect expect);
     static Json _decode(int status, const QByteArray &body);
 
     QNetworkAccessManager &m_client;

@@ -1,9 +1,8 @@
 // The two ways a request fails: the service answered and refused, or it could not be reached.
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 #include <stdexcept>
 
 // The service answered with status 400 or above.
@@ -19,8 +18,9 @@ public:
 };
 
 // No answer from the service: no network, name lookup, refused or dropped connection, TLS,
-// no bytes either way for the inactivity limit, a success reply that is not the service's own
-// (a Wi-Fi portal's page where a record was expected), or an upload file that cannot be read.
+// no bytes either way for the inactivity limit, a reply that is not the service's own (a
+// redirect, or a Wi-Fi portal's page with a success status), or an upload file that cannot be
+// read.
 class TransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -45,7 +45,6 @@ void MoneyScreen::refresh() {
     Q_EMIT changed();
 }
 
-
 Json MoneyScreen::part(const char *name) const {
     const Json *value = m_data ? member(*m_data, name) : nullptr;
     return value && value->is_object() ? *value : Json::object();
@@ -201,7 +200,9 @@ QCoro::Task<> MoneyScreen::_load() {
     std::optional<Json> reply;
     QString error;
     try {
-        reply = co_await app()->context().api.get(moneyPath);
+        // The figures are read from the reply's members: an empty body is no money record, and
+        // reading it as one would show the cash the partner carries as ₹0.
+        reply = co_await app()->context().api.get(moneyPath, Api::Expect::Record);
     } catch (const ApiException &refused) {
         error = t(refused.message);
     } catch (const std::exception &) {
