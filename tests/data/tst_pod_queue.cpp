@@ -177,7 +177,7 @@ private Q_SLOTS:
         await(m_queue->add(LocationFix{}, 12, QStringLiteral("KV-12"), QStringLiteral("1"), taken("first")));
         m_server->on("POST", deliverPath(12),
                      ScriptedReply::json(422, QByteArray(R"({"error":"Wrong code"})")));
-        m_server->on("POST", deliverPath(7), ScriptedReply::json(503, QByteArray("{}")));
+        m_server->on("POST", deliverPath(7), ScriptedReply::json(422, QByteArray("{}")));
         await(m_queue->sendAll(*m_api));
         const QString oldCopy = fromStd(entry(12)["photo"].get<std::string>());
         QCOMPARE_JSON(entry(12)["error"], Json("Wrong code"));
@@ -344,28 +344,68 @@ private Q_SLOTS:
         QCOMPARE(m_queue->waiting(), 2);
     }
 
-    void aServerErrorIsARefusalWithItsMessage_data() {
+    // The store refusing the proof (a 4xx) marks it refused with the service's message; the
+    // service failing for now (5xx, 408, 429) or an answer that is not the service's (a Wi-Fi
+    // portal's page, a redirect) is no refusal: the proof waits, the pass ends as without signal,
+    // and the next pass sends it again under the same key.
+    void eachAnswerRefusesOrKeepsTheProof_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("502 without a message")
-            << 502 << QByteArray("<html>Bad Gateway</html>") << QStringLiteral("Something went wrong (502).");
-        QTest::newRow("502 with a detail")
-            << 502 << QByteArray(R"({"detail":"Try later"})") << QStringLiteral("Try later");
-        QTest::newRow("500 with an error")
-            << 500 << QByteArray(R"({"error":"Oops","detail":"x"})") << QStringLiteral("Oops");
+        QTest::addColumn<QString>("refusal"); // empty: the proof still waits
+        const QByteArray proxyPage = "<html><body><h1>Bad Gateway</h1></body></html>";
         QTest::newRow("403") << 403 << QByteArray(R"({"error":"Not your order"})")
                              << QStringLiteral("Not your order");
+        QTest::newRow("404 page") << 404 << QByteArray("<html>Not Found</html>")
+                                  << QStringLiteral("Something went wrong (404).");
+        QTest::newRow("409 detail") << 409 << QByteArray(R"({"detail":"Already delivered"})")
+                                    << QStringLiteral("Already delivered");
+        QTest::newRow("422 error over detail")
+            << 422 << QByteArray(R"({"error":"Oops","detail":"x"})") << QStringLiteral("Oops");
+        QTest::newRow("500 proxy page") << 500 << proxyPage << QString();
+        QTest::newRow("500 with an error") << 500 << QByteArray(R"({"error":"Oops"})") << QString();
+        QTest::newRow("502 proxy page") << 502 << proxyPage << QString();
+        QTest::newRow("503 with a detail") << 503 << QByteArray(R"({"detail":"Try later"})") << QString();
+        QTest::newRow("504 empty") << 504 << QByteArray() << QString();
+        QTest::newRow("408") << 408 << QByteArray("<html>Request Timeout</html>") << QString();
+        QTest::newRow("429") << 429 << QByteArray(R"({"error":"Slow down"})") << QString();
+        QTest::newRow("200 portal page")
+            << 200 << QByteArray("<html>Sign in to the Wi-Fi</html>") << QString();
+        QTest::newRow("302 to a login page") << 302 << QByteArray("<html>Moved</html>") << QString();
     }
-    void aServerErrorIsARefusalWithItsMessage() {
+    void eachAnswerRefusesOrKeepsTheProof() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(QString, message);
-        m_server->on("POST", deliverPath(8), ScriptedReply::text(status, body, "text/html"));
-        addProof(8);
-        QCOMPARE(await(m_queue->sendAll(*m_api)), QList<qint64>{});
-        QCOMPARE_JSON(entry(8)["error"], Json(toStd(message)));
-        QVERIFY(entry(8)["code"].is_null());
+        QFETCH(QString, refusal);
+        m_server->on("POST", deliverPath(8),
+                     ScriptedReply::text(status, body, "text/html").withHeader("Location", "/login"));
+        m_server->on("POST", deliverPath(9), ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
+        addProof(8, taken("door of 8"));
+        addProof(9);
+        const QString uid = fromStd(entry(8)["uid"].get<std::string>());
+        const QString copy = fromStd(entry(8)["photo"].get<std::string>());
+        const QList<qint64> sent = await(m_queue->sendAll(*m_api));
+        if (refusal.isEmpty()) {
+            QCOMPARE(sent, QList<qint64>{});
+            QVERIFY(entry(8)["error"].is_null());
+            QVERIFY(QFile::exists(copy));
+            QCOMPARE(m_queue->waiting(), 2);
+            QCOMPARE(m_server->requests("POST", deliverPath(9)).size(), 0); // the pass ended
+            // The next pass carries the same proof under the same key, and the service's record of
+            // it is what takes it out of the queue.
+            m_server->on("POST", deliverPath(8), ScriptedReply::json(200, QByteArray(R"({"ok":true})")));
+            QCOMPARE(await(m_queue->sendAll(*m_api)), QList<qint64>({8, 9}));
+            const QList<ScriptedRequest> tries = m_server->requests("POST", deliverPath(8));
+            QCOMPARE(tries.size(), 2);
+            QCOMPARE(tries[0].header("idempotency-key"), uid.toUtf8());
+            QCOMPARE(tries[1].header("idempotency-key"), uid.toUtf8());
+            QCOMPARE(partNames(tries[1]), partNames(tries[0]));
+            QVERIFY(!QFile::exists(copy));
+        } else {
+            QCOMPARE(sent, QList<qint64>{9});
+            QCOMPARE_JSON(entry(8)["error"], Json(toStd(refusal)));
+            QCOMPARE(m_queue->waiting(), 0);
+        }
+        QCOMPARE(m_server->requests("GET", QStringLiteral("/login")).size(), 0);
     }
 
     // One pass at a time; a proof added during a pass waits for the next one.
@@ -393,7 +433,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 0); // nothing waits: no pass
 
-        m_server->on("POST", deliverPath(6), ScriptedReply::json(503, QByteArray("{}")));
+        m_server->on("POST", deliverPath(6), ScriptedReply::json(422, QByteArray("{}")));
         addProof(6);
         m_device->clock->advance(19s);
         QTest::qWait(50);

@@ -225,7 +225,10 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
                 co_await api.upload(path, std::move(fields), std::move(files), std::move(headers));
                 outcome = Outcome::Sent;
             } catch (const ApiException &e) {
-                if (e.status != 401) {
+                // A token refused, or the service failing for now (a server error, a time-out of
+                // its own, too many requests), is not the store refusing the proof: it waits and
+                // goes again, with the same key, as when there is no signal.
+                if (!_failingForNow(e.status)) {
                     outcome = Outcome::Refused;
                     message = e.message;
                     code = e.code;
@@ -239,7 +242,7 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
             }
             if (!self)
                 co_return sent;
-            // A token refused, no answer, or another partner's queue loaded meanwhile: the rest waits.
+            // No answer, or another partner's queue loaded meanwhile: the rest waits.
             if (outcome == Outcome::Stop || m_scope != scope)
                 break;
             if (outcome == Outcome::Kept)
@@ -280,6 +283,10 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
     if (unexpected)
         std::rethrow_exception(unexpected);
     co_return sent;
+}
+
+bool PodQueue::_failingForNow(int status) {
+    return status == 401 || status == 408 || status == 429 || status >= 500;
 }
 
 QCoro::Task<> PodQueue::_autoPass(Api &api, OnSent onSent) {

@@ -1,6 +1,7 @@
 // The proofs of delivery waiting on this device to be sent, kept per partner scope. A proof is
 // on disk, with its own copy of the door photo, before anything is sent; it leaves the queue
-// only once the service has taken it, or when the partner replaces or removes it.
+// only once the service has recorded it, or when the partner replaces or removes it. Only the
+// store's refusal of the proof itself (a 4xx) marks it refused.
 #pragma once
 
 #include "api/api.h"
@@ -59,6 +60,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // A refusal that says nothing about the proof itself: it is sent again by a later pass.
+    static bool _failingForNow(int status);
     bool _save();
     void _drop(const QString &path);
     bool _isOwnCopy(const QString &path);
