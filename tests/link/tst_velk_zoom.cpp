@@ -123,22 +123,49 @@ private Q_SLOTS:
         expectShift(QPointF(-190, -420));
     }
 
-    // The wheel's notches zoom around the pointer, a trackpad's pixel scroll pans, and with
-    // Ctrl held (a Windows trackpad's pinch) it zooms.
-    void wheelAndTrackpad() {
-        m_zoom->wheel(QPointF(100, 100), QPoint(0, 120), QPoint(), Qt::NoModifier);
-        QCOMPARE(m_zoom->matrixScale(), 1.2);
-        const QPointF stays = m_zoom->matrix().map(QPointF(100, 100)); // around the pointer
-        QVERIFY(qAbs(stays.x() - 100) < 1e-3 && qAbs(stays.y() - 100) < 1e-3);
-        m_zoom->wheel(QPointF(100, 100), QPoint(0, -120), QPoint(), Qt::NoModifier);
-        QCOMPARE(m_zoom->matrixScale(), 1.0);
-
-        m_zoom->zoomBy(2, QPointF(200, 400));
-        m_zoom->wheel(QPointF(50, 50), QPoint(0, -40), QPoint(6, -30), Qt::NoModifier);
-        QCOMPARE(m_zoom->matrixScale(), 2.0);
-        expectShift(QPointF(-194, -430));
-        m_zoom->wheel(QPointF(50, 50), QPoint(0, 240), QPoint(0, 30), Qt::ControlModifier);
-        QCOMPARE(m_zoom->matrixScale(), 2.88);
+    // The wheel as a desktop has it: only with Ctrl held (also a Windows trackpad's pinch) does
+    // it zoom, around the pointer; without, it never zooms, and pans the page only while it is
+    // magnified (a notch by three lines, a trackpad by its pixels).
+    void theWheelZoomsOnlyWithCtrl_data() {
+        QTest::addColumn<qreal>("startScale"); // magnified around the top left first
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<QPoint>("pixels");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("shift");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("notch up") << 1.0 << QPoint(0, 120) << QPoint() << none << false << 1.0 << QPointF();
+        QTest::newRow("fast notches up")
+            << 1.0 << QPoint(0, 960) << QPoint() << none << false << 1.0 << QPointF();
+        QTest::newRow("notch down") << 1.0 << QPoint(0, -120) << QPoint() << none << false << 1.0
+                                    << QPointF();
+        QTest::newRow("trackpad at 100 %")
+            << 1.0 << QPoint(0, 40) << QPoint(0, 30) << none << false << 1.0 << QPointF();
+        QTest::newRow("Ctrl notch up")
+            << 1.0 << QPoint(0, 120) << QPoint() << ctrl << true << 1.2 << QPointF(-20, -20);
+        QTest::newRow("Ctrl notch down")
+            << 1.2 << QPoint(0, -120) << QPoint() << ctrl << true << 1.0 << QPointF();
+        QTest::newRow("Windows trackpad pinch")
+            << 2.0 << QPoint(0, 240) << QPoint(0, 30) << ctrl << true << 2.88 << QPointF(-44, -44);
+        QTest::newRow("magnified, notch down pans")
+            << 2.0 << QPoint(0, -120) << QPoint() << none << true << 2.0 << QPointF(0, -60);
+        QTest::newRow("magnified, trackpad pans")
+            << 2.0 << QPoint(0, -40) << QPoint(-6, -30) << none << true << 2.0 << QPointF(-6, -30);
+    }
+    void theWheelZoomsOnlyWithCtrl() {
+        QFETCH(qreal, startScale);
+        QFETCH(QPoint, angle);
+        QFETCH(QPoint, pixels);
+        QFETCH(int, modifiers);
+        QFETCH(bool, taken);
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, shift);
+        m_zoom->zoomBy(startScale, QPointF(0, 0));
+        QCOMPARE(m_zoom->wheel(QPointF(100, 100), angle, pixels, modifiers), taken);
+        QVERIFY2(qFuzzyCompare(m_zoom->matrixScale(), scale),
+                 qPrintable(QString::number(m_zoom->matrixScale())));
+        expectShift(shift);
     }
 
     void aSmallerWindowKeepsThePageCovered() {

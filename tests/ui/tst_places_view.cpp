@@ -1,6 +1,7 @@
 // The page wrapper through the real root view, offscreen, with real input events: the placement
-// strips around the page and the pop-up over it, and the page zoom around the page stack (wheel,
-// drag, a two-finger pinch on a touch screen, the reset badge), with the sheets and dialogs
+// strips around the page and the pop-up over it, and the page zoom around the page stack (Ctrl +
+// wheel, a plain wheel that never zooms, drag, a two-finger pinch on a touch screen, the reset
+// badge), with the sheets and dialogs
 // opened over the pages magnified with them.
 #include "core/detach.h"
 #include "link/velk_zoom.h"
@@ -51,6 +52,7 @@ class TestPlacesView : public QObject {
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     AppRuntime *m_run = nullptr;
+    quint64 m_wheelTime = 1000;
 
     QString view(const char *name) const {
         return QUrl::fromLocalFile(m_views.filePath(QLatin1String(name) + u".qml"_s)).toString();
@@ -92,6 +94,9 @@ class TestPlacesView : public QObject {
     void wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWheelEvent event(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
+        // A list scrolls only by wheel events that come one after the other in time.
+        m_wheelTime += 50;
+        event.setTimestamp(m_wheelTime);
         QCoreApplication::sendEvent(m_window.get(), &event);
     }
     void drag(QPoint from, QPoint by) {
@@ -208,17 +213,17 @@ private Q_SLOTS:
         QCOMPARE(m_device->prefs->values.value(u"velk.places.closed.pop-1"_s).toString(), u"2026-12-16"_s);
     }
 
-    // The wheel magnifies around the pointer; the badge shows the magnification 6 units under the
-    // top strip and taps back to 100 %.
-    void theWheelZoomsAndTheBadgeResets() {
+    // Ctrl + wheel magnifies around the pointer; the badge shows the magnification 6 units under
+    // the top strip and taps back to 100 %.
+    void ctrlWheelZoomsAndTheBadgeResets() {
         start("[" + kTop + "]");
         pushTestPage();
         QTRY_VERIFY(shown("velk-places-top"));
         QVERIFY(!shown("velk-zoom-reset"));
         const QRectF page = sceneRect(find("velk-places-page"));
         const QPointF at = page.topLeft() + QPointF(100, 100);
-        wheel(at, 120);
-        wheel(at, 120);
+        wheel(at, 120, Qt::ControlModifier);
+        wheel(at, 120, Qt::ControlModifier);
         QTRY_VERIFY(shown("velk-zoom-reset"));
         QCOMPARE(zoom()->badgeText(), u"144%  →  100%"_s);
         frame();
@@ -235,6 +240,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown("velk-zoom-reset"));
         QCOMPARE(zoom()->matrix(), QMatrix4x4());
         QCOMPARE(sceneRect(tap).width(), 420.0);
+    }
+
+    // A plain wheel never zooms: rolled fast up past the top of a list, or over a part of the page
+    // that does not scroll, the magnification stays at 100 %; the list still scrolls with it.
+    void aPlainWheelNeverZooms() {
+        start("[]");
+        pushTestPage();
+        QQuickItem *list = find("test-list");
+        const QPointF inList = sceneRect(list).center();
+        for (int notch = 0; notch < 12; ++notch) {
+            wheel(inList, 120);
+            wheel(sceneRect(find("test-tap")).center(), 120);
+        }
+        wheel(inList, -360);
+        QTRY_VERIFY(list->property("contentY").toReal() > 0);
+        QCOMPARE(zoom()->matrix(), QMatrix4x4());
+        QVERIFY(!shown("velk-zoom-reset"));
+    }
+
+    // Ctrl + wheel over a list zooms the page; the list under the pointer does not scroll.
+    void ctrlWheelOverAListZoomsInsteadOfScrolling() {
+        start("[]");
+        pushTestPage();
+        QQuickItem *list = find("test-list");
+        const QPointF inList = sceneRect(list).center();
+        wheel(inList, -120, Qt::ControlModifier);
+        QCOMPARE(zoom()->matrixScale(), 1.0); // already at the smallest
+        wheel(inList, 120, Qt::ControlModifier);
+        QTRY_VERIFY(shown("velk-zoom-reset"));
+        QCOMPARE(zoom()->badgeText(), u"120%  →  100%"_s);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        QVERIFY(!list->property("moving").toBool());
     }
 
     void theBadgeSitsUnderTheWindowsTopAreaWithoutAStrip() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QVector3D>
 #include <QVector4D>
+#include <QWheelEvent>
 
 VelkZoomState::VelkZoomState(QObject *parent) : QObject(parent) {}
 
@@ -85,14 +86,16 @@ void VelkZoomState::pinchStep(qreal factor, QPointF focal, QPointF delta) {
     zoomBy(factor, focal);
 }
 
-void VelkZoomState::wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int modifiers) {
-    const bool control = modifiers & Qt::ControlModifier;
-    if (!pixelDelta.isNull() && !control) {
-        panBy(QPointF(pixelDelta));
-        return;
+bool VelkZoomState::wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int modifiers) {
+    if (modifiers & Qt::ControlModifier) {
+        if (angleDelta.y() != 0)
+            zoomBy(std::pow(1.2, angleDelta.y() / 120.0), at);
+        return true;
     }
-    if (angleDelta.y() != 0)
-        zoomBy(std::pow(1.2, angleDelta.y() / 120.0), at);
+    if (m_s <= minScale)
+        return false;
+    panBy(pixelDelta.isNull() ? QPointF(angleDelta) * (notchPan / 120.0) : QPointF(pixelDelta));
+    return true;
 }
 
 void VelkZoomState::setMatrix(const QMatrix4x4 &matrix) {
@@ -101,4 +104,22 @@ void VelkZoomState::setMatrix(const QMatrix4x4 &matrix) {
 
 void VelkZoomState::reset() {
     apply(1.0, QPointF());
+}
+
+VelkZoomWheel::VelkZoomWheel(QQuickItem *parent) : QQuickItem(parent) {}
+
+void VelkZoomWheel::setZoom(VelkZoomState *zoom) {
+    if (m_zoom == zoom)
+        return;
+    m_zoom = zoom;
+    Q_EMIT zoomChanged();
+}
+
+void VelkZoomWheel::wheelEvent(QWheelEvent *event) {
+    if (!m_zoom || !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore(); // the page's own
+        return;
+    }
+    m_zoom->wheel(event->position(), event->angleDelta(), event->pixelDelta(), int(event->modifiers()));
+    event->accept();
 }

@@ -1,15 +1,20 @@
 // Page zoom: the transformation that magnifies the whole page stack (pages, and the sheets and
 // dialogs opened over them) from 100 % to the largest magnification, and the current scale that
-// the reset badge follows. The view (VelkZoom.qml) feeds the pointer gestures in and reads the
-// matrix back; what a gesture does to the transformation is decided here.
+// the reset badge follows; and the area around the page stack that takes Ctrl + wheel before the
+// page does. The view (VelkZoom.qml) feeds the pointer gestures in and reads the matrix back;
+// what a gesture does to the transformation is decided here.
 #pragma once
 
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QPointF>
 #include <qqmlregistration.h>
+#include <QQuickItem>
 #include <QString>
+
+class QWheelEvent;
 
 class VelkZoomState : public QObject {
     Q_OBJECT
@@ -60,10 +65,12 @@ public:
     // One step of a pinch: the fingers' spread changed by `factor` around `focal`, which moved
     // by `delta` since the last step.
     Q_INVOKABLE void pinchStep(qreal factor, QPointF focal, QPointF delta);
-    // A wheel or trackpad scroll that the page itself did not take, at `at`: a trackpad's pixel
-    // scroll pans (Ctrl held, as a Windows trackpad's pinch arrives, it zooms); a wheel's notches
-    // zoom around the pointer, 1.2 times per notch.
-    Q_INVOKABLE void wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int modifiers);
+    // The wheel at `at`, as a desktop has it: with Ctrl held (also how a Windows trackpad's pinch
+    // arrives) it zooms around the pointer, 1.2 times per notch, and gives true. Without Ctrl it
+    // never zooms: a scroll the page did not take pans the magnified page (a notch by
+    // `notchPan`), and gives false at 100 %, where there is nothing to pan.
+    Q_INVOKABLE bool wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int modifiers);
+    static constexpr qreal notchPan = 60; // three lines of 20 units
     // Sets any transformation, as a viewer writes it; the scale follows by the rule above.
     Q_INVOKABLE void setMatrix(const QMatrix4x4 &matrix);
     // Back to 100 % with no shift.
@@ -85,4 +92,28 @@ private:
     QPointF m_shift;
     QMatrix4x4 m_matrix;
     qreal m_scale = 1.0;
+};
+
+// A layer over the page stack that takes the wheel only while Ctrl is held: Ctrl + wheel over
+// any part of the page zooms it, before a list under the pointer could scroll with it. Every
+// other wheel, and every press, drag and hover, passes through to the page beneath.
+class VelkZoomWheel : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // The transformation that Ctrl + wheel changes.
+    Q_PROPERTY(VelkZoomState *zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+public:
+    explicit VelkZoomWheel(QQuickItem *parent = nullptr);
+
+    VelkZoomState *zoom() const { return m_zoom; }
+    void setZoom(VelkZoomState *zoom);
+
+Q_SIGNALS:
+    void zoomChanged();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QPointer<VelkZoomState> m_zoom;
 };

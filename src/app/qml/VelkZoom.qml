@@ -1,8 +1,9 @@
-// Page zoom around the page stack: a pinch or the wheel magnifies it from 100 % up to the
-// largest magnification around the fingers or the pointer; dragging moves the magnified page
-// only while it is magnified, so at 100 % every drag reaches the page. While magnified, a badge
-// at the top right shows the magnification and returns to 100 % when tapped. Everything inside
-// (pages, notices, and the sheets and dialogs opened over them) is magnified together.
+// Page zoom around the page stack: a pinch or Ctrl + wheel magnifies it from 100 % up to the
+// largest magnification around the fingers or the pointer (a plain wheel never does: it scrolls
+// the page); dragging moves the magnified page only while it is magnified, so at 100 % every drag
+// reaches the page. While magnified, a badge at the top right shows the magnification and
+// returns to 100 % when tapped. Everything inside (pages, notices, and the sheets and dialogs
+// opened over them) is magnified together.
 import QtQuick
 import QtQuick.Templates as T
 import Delivery
@@ -55,7 +56,14 @@ Item {
         }
     }
 
-    // The wheel and trackpad scrolls that the page does not take itself.
+    // Ctrl + wheel over any part of the page, before the page could scroll with it.
+    VelkZoomWheel {
+        anchors.fill: parent
+        zoom: zoomState
+    }
+
+    // The wheel and trackpad scrolls that the page does not take itself: they pan the magnified
+    // page.
     WheelHandler {
         id: wheel
         target: null
