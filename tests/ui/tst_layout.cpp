@@ -1,6 +1,6 @@
 // Every screen at phone widths in English and in the two longest scripts: no label is cut short
 // with an ellipsis and none leaves its parent. The scenes are the screenshot tool's.
-#include "stage.h"
+#include "scenes.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -8,55 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-struct Scene {
-    const char *name;
-    StageOptions options;
-};
-
-StageOptions scene(const char *scenario, const char *view = "", qint64 id = 0, const char *tab = "") {
-    StageOptions options;
-    options.scenario = QString::fromUtf8(scenario);
-    options.view = QString::fromUtf8(view);
-    options.id = id;
-    options.tab = QString::fromUtf8(tab);
-    return options;
-}
-
-// Every screen, page, sheet and dialog the partner meets, with the data that fills it most.
-const QList<Scene> &scenes() {
-    static const QList<Scene> all = {
-        {"login", scene("first-run")},
-        {"pending", scene("pending")},
-        {"rejected", scene("rejected")},
-        {"jobs tab", scene("jobs")},
-        {"new-job notice", scene("new-job")},
-        {"money tab", scene("money-partner", "", 0, "MoneyScreen")},
-        {"me tab", scene("me", "", 0, "MeScreen")},
-        {"history", scene("money-partner", "HistoryScreen")},
-        {"job page", scene("job-cod", "JobScreen", 1042)},
-        {"pickup page", scene("pickup", "PickupScreen", 301)},
-        {"deliver sheet", scene("deliver-sheet", "JobScreen", 1042)},
-        {"fail dialog", scene("fail-dialog", "JobScreen", 1042)},
-        {"help, topics closed", scene("help")},
-        {"help, a topic open", scene("help-topic")},
-        {"help, an answer with sources", scene("help-answer")},
-        {"help, contact form", scene("help-contact")},
-        {"apps page", scene("apps")},
-        {"apps page with an update", scene("apps-update")},
-        {"update under way", scene("apps-updating")},
-        {"photo picker", scene("photo-picker")},
-        {"placement strips", scene("places")},
-        {"pop-up, text", scene("places-popup-text")},
-        {"pop-up, picture", scene("places-popup-image")},
-        {"pop-up, cards", scene("places-popup-cards")},
-        {"pop-up, countdown", scene("places-popup-countdown")},
-        {"pop-up, buttons", scene("places-popup-buttons")},
-        {"pop-up, quote", scene("places-popup-quote")},
-        {"pop-up, video", scene("places-popup-video")},
-    };
-    return all;
-}
 
 bool shown(const QQuickItem *item) {
     for (; item; item = item->parentItem()) {
@@ -200,7 +151,7 @@ class TestLayout : public QObject {
 private Q_SLOTS:
     void noLabelIsCutOrLeavesItsParent_data() {
         QTest::addColumn<StageOptions>("options");
-        for (const Scene &s : scenes()) {
+        for (const Scene &s : stagedScenes()) {
             for (const QSize size : {QSize(360, 800), QSize(420, 820)}) {
                 for (const char *lang : {"en", "ta", "ml"}) {
                     StageOptions options = s.options;
