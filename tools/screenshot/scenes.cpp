@@ -24,6 +24,7 @@ const QList<Scene> &stagedScenes() {
         {"me tab", scene("me", "", 0, "MeScreen")},
         {"history", scene("money-partner", "HistoryScreen")},
         {"job page", scene("job-cod", "JobScreen", 1042)},
+        {"job page, proof refused", scene("jobs", "JobScreen", 1044)},
         {"pickup page", scene("pickup", "PickupScreen", 301)},
         {"deliver sheet", scene("deliver-sheet", "JobScreen", 1042)},
         {"fail dialog", scene("fail-dialog", "JobScreen", 1042)},

@@ -1,7 +1,9 @@
 #include "stage.h"
 
 #include "core/detach.h"
+#include "link/velk_help.h"
 #include "places_scenarios.h"
+#include "planted_markup.h"
 #include "scenarios.h"
 #include "screens/history_screen.h"
 #include "screens/job_screen.h"
@@ -14,9 +16,49 @@
 
 #include <stdexcept>
 
+namespace {
+
+QString businessOf(const FakePlatform &device) {
+    const QVariant me = device.prefs->values.value(QStringLiteral("delivery.me"));
+    const auto record = parseObject(me.toString().toUtf8());
+    return record ? text(*record, "business") : QString();
+}
+
+// The device's copies of what the service sent, with markup planted in every text; the saved help
+// topics are the ones the application carries, as the service would have sent them.
+void plantInDevice(FakePlatform &device, const QString &address) {
+    auto &values = device.prefs->values;
+    const QString topicsKey = QStringLiteral("velk.help.topics");
+    if (!values.contains(topicsKey)) {
+        const Json document = Json::parse(toStd(builtInVelkHelpDocument()));
+        values.insert(topicsKey, fromStd((document.is_object() ? document["topics"] : document).dump()));
+    }
+    const QString business = businessOf(device);
+    for (QVariant &value : values) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const Json json = Json::parse(toStd(value.toString()), nullptr, false);
+        if (json.is_object() || json.is_array())
+            value = fromStd(plantMarkup(json, address).dump());
+    }
+    // The partner's scope names the business: the per-partner copies follow its new name.
+    if (business.isEmpty())
+        return;
+    const QString oldEnd = QLatin1Char('@') + business;
+    const QString newEnd = QLatin1Char('@') + businessOf(device);
+    for (const QString &key : values.keys()) {
+        if (key.endsWith(oldEnd))
+            values.insert(key.chopped(oldEnd.size()) + newEnd, values.take(key));
+    }
+}
+
+} // namespace
+
 Stage::Stage(const StageOptions &options) {
     if (!seedScenario(options.scenario, device))
         throw std::invalid_argument("unknown scenario; known: " + scenarioNames().join(QStringLiteral(", ")).toStdString());
+    if (!options.planted.isEmpty())
+        plantInDevice(device, options.planted);
     device.prefs->values.insert(QStringLiteral("app_lang"), options.lang);
 
     window.resize(options.size);
@@ -31,7 +73,12 @@ Stage::Stage(const StageOptions &options) {
         service->setFallback(ScriptedReply::stall());
         for (const auto &[path, body] : replies) {
             const bool post = path.startsWith(QLatin1String("POST "));
-            service->on(post ? "POST" : "GET", post ? path.mid(5) : path, ScriptedReply::json(200, body));
+            const QByteArray answer =
+                options.planted.isEmpty()
+                    ? body
+                    : QByteArray::fromStdString(
+                          plantMarkup(Json::parse(body.toStdString()), options.planted).dump());
+            service->on(post ? "POST" : "GET", post ? path.mid(5) : path, ScriptedReply::json(200, answer));
         }
         for (const auto &[path, png] : pictures)
             service->on("GET", path, ScriptedReply::text(200, png, "image/png"));

@@ -21,6 +21,10 @@ struct StageOptions {
     QString view; // a view pushed over the screen ("JobScreen"), or empty
     qint64 id = 0; // the record a pushed job or pickup page shows
     QString tab;   // a home tab shown on its own ("MoneyScreen"), or empty
+    // A picture's address: every text from outside in the scene (the device's copies of what
+    // the service sent, and the service's answers) then holds markup that shows that picture
+    // (planted_markup.h), and the help topics come from the service too. Empty: the data as it is.
+    QString planted;
 };
 
 class Stage {

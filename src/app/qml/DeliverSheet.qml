@@ -189,6 +189,7 @@ FocusScope {
                             color: "black"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             topPadding: 2 * Theme.centreDrop(font, text) // level with the tick in every script
                             text: confirm.text

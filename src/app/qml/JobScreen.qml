@@ -163,6 +163,7 @@ HudBackground {
                     iconColor: Theme.cyan
                     title: modelData.title
                     trailing: TextEdit {
+                        textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
                         text: modelData.code

@@ -118,6 +118,7 @@ Item {
                     subtitle: holder.fields.subtitle
                     trailing: TextEdit {
                         objectName: holder.key + "-value"
+                        textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
                         text: holder.fields.code

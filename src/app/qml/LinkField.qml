@@ -73,6 +73,7 @@ Item {
     // The label: inside the field while it is empty and unfocused, on its top border otherwise.
     Text {
         id: labelText
+        textFormat: Text.PlainText
         visible: field.label !== ""
         text: field.label
         color: Theme.muted

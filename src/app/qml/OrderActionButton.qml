@@ -41,6 +41,7 @@ Button {
             }
             Text {
                 id: label
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 // An Indian script's line sits where a Latin one would, in the middle: the room
                 // added above brings its glyphs down by half of it.

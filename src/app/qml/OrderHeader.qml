@@ -29,6 +29,7 @@ HudPanel {
         }
         TextEdit {
             objectName: header.key + "-address"
+            textFormat: TextEdit.PlainText
             width: parent.width
             visible: text !== ""
             readOnly: true

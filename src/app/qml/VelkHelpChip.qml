@@ -24,6 +24,7 @@ T.AbstractButton {
     }
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         width: chip.availableWidth
         wrapMode: Text.Wrap
         text: chip.text

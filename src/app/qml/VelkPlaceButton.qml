@@ -40,6 +40,7 @@ Button {
             }
             Text {
                 id: label
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 // A label that does not fit takes another line; it is never cut.
                 width: Math.min(metrics.advanceWidth + 1, Math.max(0, control.availableWidth - parent.parent.iconSpace))

@@ -44,6 +44,7 @@ ListView {
                 asynchronous: true
             }
             Text {
+                textFormat: Text.PlainText
                 visible: !card.modelData.hasPicture && card.modelData.icon !== ""
                 text: card.modelData.icon
                 font.pixelSize: 24

@@ -123,6 +123,7 @@ Item {
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: badge.text
                     color: "white"

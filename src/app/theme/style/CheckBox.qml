@@ -39,6 +39,7 @@ T.CheckBox {
         FocusRing { control: control }
     }
     contentItem: CheckLabel {
+        textFormat: Text.PlainText
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
         text: control.text

@@ -29,6 +29,7 @@ T.ComboBox {
     }
     // The lists of this application are never typed into: the choice is shown as plain text.
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.displayText
         font: control.font
         color: Theme.onSurface

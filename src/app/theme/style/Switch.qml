@@ -33,6 +33,7 @@ T.Switch {
         FocusRing { control: control }
     }
     contentItem: CheckLabel {
+        textFormat: Text.PlainText
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
         text: control.text

@@ -6,6 +6,7 @@ import Delivery
 
 T.TextArea {
     id: control
+    textFormat: TextEdit.PlainText
     property string label
     readonly property bool floating: activeFocus || length > 0 || preeditText.length > 0
 
@@ -29,6 +30,7 @@ T.TextArea {
 
     PlaceholderText {
         id: placeholder
+        textFormat: Text.PlainText
         x: control.leftPadding
         y: control.topPadding
         width: control.width - (control.leftPadding + control.rightPadding)
@@ -42,6 +44,7 @@ T.TextArea {
     // The label: inside the field while it is empty and unfocused, above its top border otherwise.
     Text {
         id: labelText
+        textFormat: Text.PlainText
         visible: control.label !== ""
         text: control.label
         color: Theme.muted

@@ -30,6 +30,7 @@ T.TextField {
 
     PlaceholderText {
         id: placeholder
+        textFormat: Text.PlainText
         x: control.leftPadding
         y: control.topPadding
         width: control.width - (control.leftPadding + control.rightPadding)
@@ -45,6 +46,7 @@ T.TextField {
     // The label: inside the field while it is empty and unfocused, above its top border otherwise.
     Text {
         id: labelText
+        textFormat: Text.PlainText
         visible: control.label !== ""
         text: control.label
         color: Theme.muted

@@ -14,6 +14,7 @@ T.ToolTip {
     padding: 8
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: Theme.bodySmall
         wrapMode: Text.Wrap
