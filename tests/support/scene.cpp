@@ -19,6 +19,14 @@ QQuickItem *findItem(QQuickItem *under, const QString &name) {
     return nullptr;
 }
 
+bool shownOnScreen(const QQuickItem *item) {
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Lets the window lay out and draw what just appeared; false when the item is missing or hidden.

@@ -11,6 +11,9 @@ namespace testing {
 // visual tree: list delegates, popups in the overlay and repeated rows have no object parent.
 QQuickItem *findItem(QQuickItem *under, const QString &name);
 
+// Whether the item is drawn: it and every item that holds it visible and not wholly transparent.
+bool shownOnScreen(const QQuickItem *item);
+
 // Lets the window lay out and draw what just appeared, then clicks the item's centre. False
 // when the item is missing or hidden.
 [[nodiscard]] bool click(QQuickWindow &window, QQuickItem *item);

@@ -1,6 +1,7 @@
 // Every screen at phone widths in English and in the two longest scripts: no label is cut short
 // with an ellipsis and none leaves its parent. The scenes are the screenshot tool's.
 #include "scenes.h"
+#include "support/scene.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -8,14 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-bool shown(const QQuickItem *item) {
-    for (; item; item = item->parentItem()) {
-        if (!item->isVisible() || item->opacity() <= 0)
-            return false;
-    }
-    return true;
-}
 
 bool isText(const QQuickItem *item) {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
@@ -131,7 +124,7 @@ bool scrolledAway(const QQuickItem *text, const QQuickItem *top) {
 }
 
 void walk(const QQuickItem *item, const QQuickItem *top, QStringList &found) {
-    if (!shown(item))
+    if (!testing::shownOnScreen(item))
         return;
     if (isText(item) && !item->property("text").toString().trimmed().isEmpty() && !scrolledAway(item, top)) {
         for (const QString &fault : faultsOf(item, top))

@@ -6,6 +6,7 @@
 // fake service and the device's copies of what it sent, and no item may render it, nor any
 // request reach the planted picture's server.
 #include "scenes.h"
+#include "support/scene.h"
 #include "support/scripted_server.h"
 
 #include <QQuickItem>
@@ -17,14 +18,6 @@ namespace {
 // The formats of Text and TextEdit (the same numbers in both; StyledText is the Text's own).
 constexpr int kPlainText = 0;
 constexpr int kAutoText = 2;
-
-bool shown(const QQuickItem *item) {
-    for (; item; item = item->parentItem()) {
-        if (!item->isVisible() || item->opacity() <= 0)
-            return false;
-    }
-    return true;
-}
 
 bool isTextItem(const QQuickItem *item) {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
@@ -55,7 +48,7 @@ struct Walk {
 };
 
 void walk(const QQuickItem *item, Walk &found) {
-    if (!shown(item))
+    if (!testing::shownOnScreen(item))
         return;
     if (isTextItem(item)) {
         if (item->property("text").toString().contains(found.planted))
