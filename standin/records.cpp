@@ -47,7 +47,7 @@ Json depositRecord(const Json &p, const std::string &origin) {
 }
 
 Json meRecord(Db &db, const Json &p, const std::string &origin) {
-    const auto store = db.row("SELECT name FROM stores WHERE id = ?", {p["store_id"]});
+    const auto store = db.row("SELECT name, phone FROM stores WHERE id = ?", {p["store_id"]});
     Json me = {{"id", p["id"]},
                {"business", store ? (*store)["name"] : Json("")},
                {"name", p["name"]},
@@ -56,7 +56,9 @@ Json meRecord(Db &db, const Json &p, const std::string &origin) {
                {"online", flag(p, "online")},
                {"active", flag(p, "active")},
                {"status", p["status"]},
-               {"vehicle", p["vehicle"]}};
+               {"vehicle", p["vehicle"]},
+               // The store's own number, for a partner who wants to ask it about their application.
+               {"store_phone", store ? (*store)["phone"] : Json(nullptr)}};
     if (!p["rating"].is_null()) {
         me["rating"] = p["rating"];
         me["ratings"] = p["ratings"];

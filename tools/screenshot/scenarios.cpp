@@ -107,7 +107,8 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
          }},
         {QStringLiteral("rejected"),
          [](FakePlatform &d) {
-             signIn(d, R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected"})");
+             signIn(d, R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected",)"
+                       R"("store_phone":"+91 80 4123 4567"})");
          }},
         {QStringLiteral("job-cod"),
          [](FakePlatform &d) {

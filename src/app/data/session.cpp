@@ -24,11 +24,21 @@ QString Session::scope() const {
     return (m_me ? text(*m_me, "id") : QString()) + QLatin1Char('@') + business();
 }
 
-QString Session::name() const { return m_me ? text(*m_me, "name") : QString(); }
-QString Session::business() const { return m_me ? text(*m_me, "business") : QString(); }
-bool Session::partner() const { return m_me && flag(*m_me, "partner"); }
-bool Session::online() const { return m_me && flag(*m_me, "online"); }
-bool Session::active() const { return m_me && flag(*m_me, "active"); }
+QString Session::name() const {
+    return m_me ? text(*m_me, "name") : QString();
+}
+QString Session::business() const {
+    return m_me ? text(*m_me, "business") : QString();
+}
+bool Session::partner() const {
+    return m_me && flag(*m_me, "partner");
+}
+bool Session::online() const {
+    return m_me && flag(*m_me, "online");
+}
+bool Session::active() const {
+    return m_me && flag(*m_me, "active");
+}
 
 std::optional<Json> Session::deposit() const {
     const Json *value = m_me ? member(*m_me, "deposit") : nullptr;
@@ -96,12 +106,14 @@ QCoro::Task<bool> Session::refreshMe() {
     // describes somebody who is no longer here and is dropped.
     const std::optional<QString> askedWith = m_api.token();
     m_lastCheckAnswered = false;
+    m_lastCheckRefusal.reset();
     Json reply;
     int refused = 0;
     try {
         reply = co_await m_api.get(QStringLiteral("/api/v1/delivery/me"));
     } catch (const ApiException &e) {
         refused = e.status;
+        m_lastCheckRefusal = e.message;
     } catch (const std::exception &) {
         co_return m_me.has_value();
     }

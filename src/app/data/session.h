@@ -4,10 +4,9 @@
 
 #include "core/json.h"
 
+#include <optional>
 #include <QCoroTask>
 #include <QObject>
-
-#include <optional>
 
 class Api;
 class Prefs;
@@ -39,6 +38,9 @@ public:
     QCoro::Task<bool> refreshMe();
     // The last refreshMe got the partner's record from the service (not the kept one).
     bool lastCheckAnswered() const { return m_lastCheckAnswered; }
+    // The service's message when it refused the last refreshMe (it answered, with no record);
+    // nothing when it gave the record or could not be reached.
+    const std::optional<QString> &lastCheckRefusal() const { return m_lastCheckRefusal; }
     QCoro::Task<std::optional<QString>> setOnline(bool on);
     QCoro::Task<> signOut();
 
@@ -57,4 +59,5 @@ private:
     std::optional<Json> m_me;
     bool m_ready = false;
     bool m_lastCheckAnswered = false;
+    std::optional<QString> m_lastCheckRefusal;
 };

@@ -1,5 +1,6 @@
-// The sign-out question, opened through the navigator over the Me tab: "Cancel" answers no,
-// "Sign out" answers yes; closing it any other way answers nothing, which counts as no.
+// The sign-out question, opened through the navigator over the Me tab and the pending screen:
+// "Cancel" answers no, "Sign out" answers yes; closing it any other way answers nothing, which
+// counts as no.
 import QtQuick
 import Hud
 import Delivery

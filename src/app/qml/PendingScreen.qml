@@ -86,6 +86,38 @@ HudBackground {
                         text: controller.status
                         color: Theme.muted
                     }
+                    // The store's number, to select or call; side by side while they fit.
+                    Flow {
+                        objectName: "pending-store"
+                        width: parent.width
+                        spacing: 12
+                        topPadding: 4
+                        visible: controller.storePhone !== ""
+                        Item {
+                            implicitWidth: storeNumber.implicitWidth
+                            height: storeCall.height
+                            TextEdit {
+                                id: storeNumber
+                                objectName: "pending-store-phone"
+                                anchors.verticalCenter: parent.verticalCenter
+                                readOnly: true
+                                selectByMouse: true
+                                textFormat: TextEdit.PlainText
+                                text: controller.storePhone
+                                color: Theme.onSurface
+                                selectionColor: Theme.alpha(Theme.lime, 0.35)
+                                font.pixelSize: Theme.bodyLarge.pixelSize
+                                font.weight: 700
+                            }
+                        }
+                        Button {
+                            id: storeCall
+                            objectName: "pending-store-call"
+                            hudIcon: "phone"
+                            text: controller.callText
+                            onClicked: controller.call()
+                        }
+                    }
                 }
             }
 
@@ -146,10 +178,12 @@ HudBackground {
                 onClicked: controller.check()
             }
 
+            // Asks first: a press meant for a button that has just moved away signs nobody out.
             Button {
                 objectName: "pending-sign-out"
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
+                enabled: !controller.signingOut
                 text: controller.signOutText
                 onClicked: controller.signOut()
             }

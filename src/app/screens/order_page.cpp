@@ -1,6 +1,7 @@
 #include "order_page.h"
 
 #include "api/api.h"
+#include "copy_offer.h"
 #include "core/detach.h"
 #include "data/money.h"
 #include "delivery_app.h"
@@ -153,8 +154,7 @@ void OrderPage::call() {
         return;
     const QString phone = text(*m_record, "phone");
     if (!m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + phone)))
-        startDetached(_offerCopy(t(QStringLiteral("Nothing on this computer can make the call")), phone),
-                      "the number to copy");
+        _offerCopy(t(QStringLiteral("Nothing on this computer can make the call")), phone);
 }
 
 // The service's map link, in the application the system has for it.
@@ -163,18 +163,13 @@ void OrderPage::openMap() {
         return;
     const QString map = text(*m_record, "map");
     if (!m_app->context().platform.urls->open(QUrl(map)))
-        startDetached(_offerCopy(t(QStringLiteral("Nothing on this computer can open the map")), map),
-                      "the map link to copy");
+        _offerCopy(t(QStringLiteral("Nothing on this computer can open the map")), map);
 }
 
-// Many desktops have nothing that opens a "tel:" link: the partner gets the number (or the map
-// link) to copy instead of a button that does nothing.
-QCoro::Task<> OrderPage::_offerCopy(QString why, QString value) {
-    Navigator &navigator = m_app->context().navigator;
-    Clipboard &clipboard = *m_app->context().platform.clipboard; // the platform outlives the page
-    const bool copy = co_await navigator.notifyWithAction(why + QStringLiteral(": ") + value, t(QStringLiteral("Copy")));
-    if (copy)
-        clipboard.setText(value);
+void OrderPage::_offerCopy(const QString &why, const QString &value) {
+    const AppContext &c = m_app->context();
+    startDetached(offerToCopy(c.navigator, *c.platform.clipboard, why, t(QStringLiteral("Copy")), value),
+                  "a link to copy");
 }
 
 QString OrderPage::itemsHeading(const QString &title) const {

@@ -91,7 +91,8 @@ protected:
     QString itemsHeading(const QString &title) const;
     Navigator &navigator() const;
     void setBusy(bool on);
-    QCoro::Task<> _offerCopy(QString why, QString value);
+    // The number or link that nothing here could open, offered to copy.
+    void _offerCopy(const QString &why, const QString &value);
     void notify(const QString &text) const;
     // Closes this page when it is shown; the page that opened it goes on from there.
     void closePage();

@@ -1,5 +1,6 @@
 #include "pending_screen.h"
 
+#include "copy_offer.h"
 #include "core/detach.h"
 #include "data/money.h"
 #include "data/session.h"
@@ -36,7 +37,6 @@ void PendingScreen::refresh() {
     Q_EMIT changed();
 }
 
-
 bool PendingScreen::settled() const {
     if (!app())
         return false;
@@ -72,9 +72,10 @@ QVariantList PendingScreen::steps() const {
         return {};
     const Json deposit = depositOf(app()->context().session);
     const QString depositStep = settled() ? t(QStringLiteral("Security deposit received"))
-                                      : t(QStringLiteral("Pay the refundable security deposit")) +
-                                            QLatin1Char(' ') + money(toD(deposit, "amount"));
-    return {step(t(QStringLiteral("Joined, with your ID and address proof")), true), step(depositStep, settled()),
+                                          : t(QStringLiteral("Pay the refundable security deposit")) +
+                                                QLatin1Char(' ') + money(toD(deposit, "amount"));
+    return {step(t(QStringLiteral("Joined, with your ID and address proof")), true),
+            step(depositStep, settled()),
             step(t(QStringLiteral("The store checks and approves you — then jobs open here")), false)};
 }
 
@@ -100,6 +101,33 @@ QString PendingScreen::signOutText() const {
     return t(QStringLiteral("Sign out"));
 }
 
+QString PendingScreen::storePhone() const {
+    if (!rejected())
+        return QString();
+    return text(*app()->context().session.me(), "store_phone").trimmed();
+}
+
+QString PendingScreen::callText() const {
+    return t(QStringLiteral("Call"));
+}
+
+QString PendingScreen::confirmTitle() const {
+    return t(QStringLiteral("Sign out?"));
+}
+QString PendingScreen::confirmText() const {
+    return t(QStringLiteral("To sign in again you need your delivery link from the store."));
+}
+QString PendingScreen::cancelText() const {
+    return t(QStringLiteral("Cancel"));
+}
+
+QStringList PendingScreen::shownLines() const {
+    QStringList lines{status()};
+    for (const QVariant &row : steps())
+        lines << row.toMap().value(QStringLiteral("text")).toString();
+    return lines;
+}
+
 void PendingScreen::setChecking(bool checking) {
     if (checking == m_checking)
         return;
@@ -118,15 +146,31 @@ QCoro::Task<> PendingScreen::_check() {
     const QPointer<PendingScreen> self(this);
     Session &session = app()->context().session;
     Navigator &navigator = app()->context().navigator;
+    const QStringList before = shownLines();
     setChecking(true);
     co_await session.refreshMe();
     if (!self)
         co_return; // approved or signed out: the screen has gone, and that says it all
     setChecking(false);
-    // Still waiting: say so, or the press looks like it did nothing.
-    if (DeliveryApp::chooseScreen(session) == DeliveryApp::Screen::Pending)
-        navigator.notify(session.lastCheckAnswered() ? t(QStringLiteral("Nothing has changed yet."))
-                                                     : t(Session::unreachable()));
+    if (DeliveryApp::chooseScreen(session) != DeliveryApp::Screen::Pending)
+        co_return;
+    // Still waiting: say what the answer changed (a tick that appears is easily missed, and the
+    // buttons below may have moved), or the press looks like it did nothing.
+    if (const std::optional<QString> &refusal = session.lastCheckRefusal()) {
+        navigator.notify(t(*refusal));
+        co_return;
+    }
+    if (!session.lastCheckAnswered()) {
+        navigator.notify(t(Session::unreachable()));
+        co_return;
+    }
+    QStringList news;
+    for (const QString &line : shownLines()) {
+        if (!before.contains(line))
+            news << line;
+    }
+    navigator.notify(news.isEmpty() ? t(QStringLiteral("Nothing has changed yet."))
+                                    : news.join(QStringLiteral(" · ")));
 }
 
 void PendingScreen::pay() {
@@ -134,7 +178,41 @@ void PendingScreen::pay() {
         app()->context().platform.urls->open(QUrl(depositLink()));
 }
 
+void PendingScreen::call() {
+    const QString phone = storePhone();
+    if (phone.isEmpty())
+        return;
+    const AppContext &c = app()->context();
+    if (!c.platform.urls->open(QUrl(QStringLiteral("tel:") + phone)))
+        startDetached(offerToCopy(c.navigator, *c.platform.clipboard,
+                                  t(QStringLiteral("Nothing on this computer can make the call")),
+                                  t(QStringLiteral("Copy")), phone),
+                      "the store's number to copy");
+}
+
+void PendingScreen::setSigningOut(bool on) {
+    if (on == m_signingOut)
+        return;
+    m_signingOut = on;
+    Q_EMIT signingOutChanged();
+}
+
 void PendingScreen::signOut() {
-    if (app())
-        startDetached(app()->context().session.signOut(), "sign-out");
+    if (app() && !m_signingOut)
+        startDetached(_signOut(), "sign-out");
+}
+
+QCoro::Task<> PendingScreen::_signOut() {
+    if (!app() || m_signingOut)
+        co_return;
+    const QPointer<PendingScreen> self(this);
+    Session &session = app()->context().session;
+    setSigningOut(true);
+    const QVariant answer =
+        co_await app()->context().navigator.openDialog(QStringLiteral("MeSignOutDialog"), this);
+    if (!self)
+        co_return;
+    setSigningOut(false);
+    if (answer.typeId() == QMetaType::Bool && answer.toBool())
+        co_await session.signOut();
 }
