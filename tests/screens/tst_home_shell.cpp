@@ -199,12 +199,15 @@ private Q_SLOTS:
         QVERIFY(!m_run->queue.autoRunning());
 
         m_server->on("POST", QStringLiteral("/api/v1/delivery/signin"),
-                     ScriptedReply::json(200, jsonText("{'token':'ravi','me':{'id':18,'business':'shop','active':false}}")));
+                     ScriptedReply::json(
+                         200, jsonText("{'token':'ravi','me':{'id':18,'business':'shop','active':false}}")));
         m_server->on("GET", jobsPath, ScriptedReply::json(200, board("9")));
-        m_server->on("POST", deliverPath(5), ScriptedReply::json(403, QByteArray("{\"error\":\"Not your order\"}")));
+        m_server->on("POST", deliverPath(5),
+                     ScriptedReply::json(403, QByteArray("{\"error\":\"Not your order\"}")));
         QCOMPARE(await(m_run->session.signIn(QStringLiteral("ravi's link"))), std::nullopt);
         QCOMPARE(m_run->root->screen(), DeliveryApp::Screen::Pending);
-        const QString asha = m_device->prefs->values.value(QStringLiteral("delivery.jobs.17@shop")).toString();
+        const QString asha =
+            m_device->prefs->values.value(QStringLiteral("delivery.jobs.17@shop")).toString();
         m_server->clearRequests();
         m_device->clock->advance(std::chrono::seconds(60));
         QTest::qWait(100);
@@ -312,6 +315,43 @@ private Q_SLOTS:
         await(shell._refresh());
         QCOMPARE(m_server->requests("GET", mePath).size(), checked ? 1 : 0);
         QCOMPARE(m_run->root->screen(), checked ? DeliveryApp::Screen::Login : DeliveryApp::Screen::Home);
+    }
+
+    // A refresh the partner asked for ends with a word when it fails: the service's refusal, or
+    // that it could not be reached (no signal, or a request that stalled until the inactivity
+    // limit gave up); the lists that came need none. A background refresh stays quiet.
+    void aRefreshAskedForEndsWithAWord_data() {
+        QTest::addColumn<QString>("reply"); // "lists", "refused", "no signal", "stalled"
+        QTest::addColumn<QString>("notice");
+        const QString unreachable =
+            QStringLiteral("Could not reach KALIVO — check your internet connection.");
+        QTest::newRow("the lists came") << QStringLiteral("lists") << QString();
+        QTest::newRow("the service fails")
+            << QStringLiteral("refused") << QStringLiteral("Try again in a minute.");
+        QTest::newRow("no signal") << QStringLiteral("no signal") << unreachable;
+        QTest::newRow("a stalled request") << QStringLiteral("stalled") << unreachable;
+    }
+    void aRefreshAskedForEndsWithAWord() {
+        QFETCH(QString, reply);
+        QFETCH(QString, notice);
+        startApp();
+        HomeShell shell(*m_run->root);
+        if (reply == QLatin1String("refused"))
+            m_server->on("GET", jobsPath,
+                         ScriptedReply::json(500, jsonText("{'error':'Try again in a minute.'}")));
+        if (reply == QLatin1String("stalled")) {
+            m_run->api.setInactivityLimit(std::chrono::milliseconds(200));
+            m_server->on("GET", jobsPath, ScriptedReply::stall());
+        }
+        if (reply == QLatin1String("no signal"))
+            QVERIFY(m_server->refuseConnections(true));
+        QSignalSpy notices(&m_run->navigator, &Navigator::noticeRequested);
+        await(shell._refresh()); // in the background: nothing is said
+        QCOMPARE(notices.size(), 0);
+        await(shell._refreshAsked());
+        QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QCOMPARE(notices.first().at(1).toString(), notice);
     }
 
     void theBottomBarFollowsTheJobs() {

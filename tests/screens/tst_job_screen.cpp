@@ -189,6 +189,40 @@ private Q_SLOTS:
             QVERIFY(!screen->hasRecord());
     }
 
+    // A fetch the partner asked for (pull, F5) ends with a word when it fails; the one the page
+    // starts by itself stays quiet. Without a record a refusal already shows in the middle.
+    void aFetchAskedForEndsWithAWord_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<int>("status"); // 0: the service cannot be reached
+        QTest::addColumn<QString>("notice");
+        const QString unreachable =
+            QStringLiteral("Could not reach KALIVO — check your internet connection.");
+        QTest::newRow("the record came") << qint64(41) << 200 << QString();
+        QTest::newRow("refused, the saved record shown") << qint64(41) << 500 << QStringLiteral("Not now");
+        QTest::newRow("no signal, the saved record shown") << qint64(41) << 0 << unreachable;
+        QTest::newRow("refused, no record") << qint64(99) << 404 << QString();
+        QTest::newRow("no signal, no record") << qint64(99) << 0 << unreachable;
+    }
+    void aFetchAskedForEndsWithAWord() {
+        QFETCH(qint64, id);
+        QFETCH(int, status);
+        QFETCH(QString, notice);
+        start();
+        const QString path = QStringLiteral("/api/v1/delivery/jobs/%1").arg(id);
+        if (status)
+            m_server->on("GET", path,
+                         status == 200 ? ScriptedReply::json(200, jsonText("{'job':{'order_no':'K-41'}}"))
+                                       : ScriptedReply::json(status, jsonText("{'error':'Not now'}")));
+        else
+            QVERIFY(m_server->refuseConnections(true));
+        auto screen = open(id);
+        QSignalSpy notes(&m_run->navigator, &Navigator::noticeRequested);
+        QTRY_VERIFY(!screen->loading());
+        QCOMPARE(notes.count(), 0);
+        await(screen->_load(true));
+        QCOMPARE(notices(notes), notice.isEmpty() ? QStringList() : QStringList{notice});
+    }
+
     void theBlocksFollowStatusAndProof_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("queue");
@@ -237,10 +271,12 @@ private Q_SLOTS:
         QFile file(queuedPhoto);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("jpeg") == 4);
         file.close();
-        const QString queue = QStringLiteral("[{\"uid\":\"1-41\",\"oid\":41,\"order_no\":\"K-41\",\"otp\":\"1234\","
-                                             "\"lat\":12.97,\"lng\":77.59,\"photo\":\"%1\",\"made_at\":\"2026-12-16T09:00:00Z\","
-                                             "\"error\":\"Wrong code\"}]")
-                                  .arg(queuedPhoto);
+        const QString queue =
+            QStringLiteral(
+                "[{\"uid\":\"1-41\",\"oid\":41,\"order_no\":\"K-41\",\"otp\":\"1234\","
+                "\"lat\":12.97,\"lng\":77.59,\"photo\":\"%1\",\"made_at\":\"2026-12-16T09:00:00Z\","
+                "\"error\":\"Wrong code\"}]")
+                .arg(queuedPhoto);
         start(savedRun, queue);
         auto screen = open();
         QVERIFY(!screen->showActions());

@@ -20,9 +20,8 @@ namespace {
 const QByteArray partner =
     jsonText("{'id':17,'business':'shop','name':'Asha','partner':true,'online':true,'active':true}");
 const QByteArray waiting = jsonText("{'id':17,'business':'shop','name':'Asha','active':false}");
-const QByteArray saved =
-    jsonText("{'runs':[{'id':41,'order_no':'K-41','status':'dispatched','name':'Ravi'}],"
-             "'pickups':[{'id':301,'name':'Anil','return_no':'R-301','count':1}]}");
+const QByteArray saved = jsonText("{'runs':[{'id':41,'order_no':'K-41','status':'dispatched','name':'Ravi'}],"
+                                  "'pickups':[{'id':301,'name':'Anil','return_no':'R-301','count':1}]}");
 
 } // namespace
 
@@ -53,25 +52,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tab");  // the home tab asked for, if any
         QTest::addColumn<QString>("page"); // the page pushed, if any
         QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("path");  // what pulling fetches
+        QTest::addColumn<QString>("path");   // what pulling fetches
         QTest::addColumn<int>("firstReply"); // how the first fetch is answered: a status, 0 no answer
         QTest::newRow("jobs tab") << partner << QString() << QString() << QStringLiteral("jobs-list")
                                   << QStringLiteral("/api/v1/delivery/jobs") << 200;
-        QTest::newRow("money tab") << partner << QStringLiteral("money") << QString() << QStringLiteral("money-list")
-                                   << QStringLiteral("/api/v1/delivery/money") << 200;
+        QTest::newRow("money tab") << partner << QStringLiteral("money") << QString()
+                                   << QStringLiteral("money-list") << QStringLiteral("/api/v1/delivery/money")
+                                   << 200;
         QTest::newRow("money tab after a failed first fetch")
             << partner << QStringLiteral("money") << QString() << QStringLiteral("money-list")
             << QStringLiteral("/api/v1/delivery/money") << 0;
         QTest::newRow("history") << partner << QString() << QStringLiteral("HistoryScreen")
-                                 << QStringLiteral("history-list") << QStringLiteral("/api/v1/delivery/history") << 200;
+                                 << QStringLiteral("history-list")
+                                 << QStringLiteral("/api/v1/delivery/history") << 200;
         QTest::newRow("history after a failed first fetch")
             << partner << QString() << QStringLiteral("HistoryScreen") << QStringLiteral("history-list")
             << QStringLiteral("/api/v1/delivery/history") << 500;
-        QTest::newRow("job page") << partner << QString() << QStringLiteral("JobScreen") << QStringLiteral("job-list")
-                                  << QStringLiteral("/api/v1/delivery/jobs/41") << 200;
+        QTest::newRow("job page") << partner << QString() << QStringLiteral("JobScreen")
+                                  << QStringLiteral("job-list") << QStringLiteral("/api/v1/delivery/jobs/41")
+                                  << 200;
         QTest::newRow("pickup page") << partner << QString() << QStringLiteral("PickupScreen")
-                                     << QStringLiteral("pickup-list") << QStringLiteral("/api/v1/delivery/pickups/301")
-                                     << 200;
+                                     << QStringLiteral("pickup-list")
+                                     << QStringLiteral("/api/v1/delivery/pickups/301") << 200;
         QTest::newRow("pending screen") << waiting << QString() << QString() << QStringLiteral("pending-list")
                                         << QStringLiteral("/api/v1/delivery/me") << 200;
     }
@@ -84,14 +86,16 @@ private Q_SLOTS:
         QFETCH(int, firstReply);
         ScriptedServer &server = *m_app->server;
         // Every fetch but the one under test is answered, so nothing else is left waiting.
-        server.on("GET", QStringLiteral("/api/v1/delivery/me"), ScriptedReply::json(200, "{\"me\":" + me + "}"));
+        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
+                  ScriptedReply::json(200, "{\"me\":" + me + "}"));
         server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
         if (firstReply)
             server.on("GET", path, ScriptedReply::json(firstReply, QByteArray("{}")));
         else
             server.on("GET", path, ScriptedReply::dropConnection());
         m_app->storeSignedIn(me);
-        m_app->device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"), QString::fromUtf8(saved));
+        m_app->device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"),
+                                            QString::fromUtf8(saved));
         AppRuntime *run = m_app->start(m_window.get());
         if (!tab.isEmpty())
             run->velk.velkOpenTab.set(tab);
@@ -129,15 +133,83 @@ private Q_SLOTS:
         QCOMPARE(server.requests("GET", path).size(), before + 4);
     }
 
+    // F5 that gets no lists ends with a word on the screen: the service's refusal, or that it
+    // could not be reached, also once a stalled request has given up.
+    void aRefreshAskedForEndsWithAWord_data() {
+        QTest::addColumn<QString>("page"); // the page pushed, if any
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reply"); // "refused", "no signal", "stalled"
+        QTest::addColumn<QString>("notice");
+        const QString jobs = QStringLiteral("/api/v1/delivery/jobs");
+        const QString job = QStringLiteral("/api/v1/delivery/jobs/41");
+        const QString unreachable =
+            QStringLiteral("Could not reach KALIVO — check your internet connection.");
+        const QString refusal = QStringLiteral("Try again in a minute.");
+        QTest::newRow("jobs tab, the service fails")
+            << QString() << jobs << QStringLiteral("refused") << refusal;
+        QTest::newRow("jobs tab, no signal")
+            << QString() << jobs << QStringLiteral("no signal") << unreachable;
+        QTest::newRow("jobs tab, stalled") << QString() << jobs << QStringLiteral("stalled") << unreachable;
+        QTest::newRow("job page, the service fails")
+            << QStringLiteral("JobScreen") << job << QStringLiteral("refused") << refusal;
+        QTest::newRow("job page, no signal")
+            << QStringLiteral("JobScreen") << job << QStringLiteral("no signal") << unreachable;
+    }
+    void aRefreshAskedForEndsWithAWord() {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QString, reply);
+        QFETCH(QString, notice);
+        ScriptedServer &server = *m_app->server;
+        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
+                  ScriptedReply::json(200, "{\"me\":" + partner + "}"));
+        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        server.on("GET", QStringLiteral("/api/v1/delivery/jobs/41"),
+                  ScriptedReply::json(200, QByteArray("{}")));
+        m_app->storeSignedIn(partner);
+        m_app->device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"),
+                                            QString::fromUtf8(saved));
+        AppRuntime *run = m_app->start(m_window.get());
+        JobScreen *job = nullptr;
+        if (!page.isEmpty()) {
+            job = new JobScreen(*run->root, 41, run);
+            startDetached(run->navigator.push(page, job), "test page");
+        }
+        const QString list = page.isEmpty() ? QStringLiteral("jobs-list") : QStringLiteral("job-list");
+        QQuickItem *shown = nullptr;
+        QTRY_VERIFY((shown = testing::findItem(run->rootItem, list)) && shown->isVisible());
+        // The start's own fetches have ended.
+        QTRY_VERIFY(!server.requests("GET", path).isEmpty());
+        QTRY_VERIFY(!run->jobs.offline() && run->jobs.loaded() && (!job || !job->loading()));
+        QVERIFY(testing::findItem(run->rootItem, QStringLiteral("notice")) == nullptr ||
+                !testing::findItem(run->rootItem, QStringLiteral("notice"))->isVisible());
+
+        if (reply == QLatin1String("refused"))
+            server.on("GET", path, ScriptedReply::json(500, jsonText("{'error':'Try again in a minute.'}")));
+        if (reply == QLatin1String("stalled")) {
+            run->api.setInactivityLimit(std::chrono::milliseconds(300));
+            server.on("GET", path, ScriptedReply::stall());
+        }
+        if (reply == QLatin1String("no signal"))
+            QVERIFY(server.refuseConnections(true));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = testing::findItem(run->rootItem, QStringLiteral("notice-text"))) &&
+                    text->isVisible());
+        QCOMPARE(text->property("text").toString(), notice);
+    }
+
     // While a sheet or a dialog is open, F5 belongs to it: nothing behind it is fetched.
     void refreshKeysWaitWhileASheetIsOpen() {
         ScriptedServer &server = *m_app->server;
-        server.on("GET", QStringLiteral("/api/v1/delivery/me"), ScriptedReply::json(200, "{\"me\":" + partner + "}"));
+        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
+                  ScriptedReply::json(200, "{\"me\":" + partner + "}"));
         server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
         m_app->storeSignedIn(partner);
         AppRuntime *run = m_app->start(m_window.get());
         QQuickItem *list = nullptr;
-        QTRY_VERIFY((list = testing::findItem(run->rootItem, QStringLiteral("jobs-list"))) && list->isVisible());
+        QTRY_VERIFY((list = testing::findItem(run->rootItem, QStringLiteral("jobs-list"))) &&
+                    list->isVisible());
         QTRY_VERIFY(!server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).isEmpty());
         QTest::qWait(300);
         const qsizetype before = server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).size();

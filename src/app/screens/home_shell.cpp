@@ -34,7 +34,6 @@ void HomeShell::refresh() {
     Q_EMIT changed();
 }
 
-
 const QStringList &HomeShell::tabNames() {
     static const QStringList names = {QStringLiteral("jobs"), QStringLiteral("money"), QStringLiteral("me")};
     return names;
@@ -141,20 +140,41 @@ QCoro::Task<> HomeShell::_start() {
 }
 
 QCoro::Task<> HomeShell::_refresh() {
+    co_await _refreshed();
+}
+
+QCoro::Task<> HomeShell::_refreshAsked() {
     if (!app())
         co_return;
+    const QPointer<HomeShell> self(this);
+    Navigator &navigator = app()->context().navigator;
+    const std::optional<QString> failure = co_await _refreshed();
+    // A partner signed out meanwhile has another screen, which needs no word about it.
+    if (failure && self)
+        navigator.notify(*failure);
+}
+
+QCoro::Task<std::optional<QString>> HomeShell::_refreshed() {
+    if (!app())
+        co_return std::nullopt;
     const AppContext &c = app()->context();
     Session &session = c.session;
-    int refused = 0;
+    Jobs &jobs = c.jobs;
+    std::optional<ApiException> refused;
     try {
-        co_await c.jobs.refresh(c.api);
+        co_await jobs.refresh(c.api);
     } catch (const ApiException &e) {
-        refused = e.status;
+        refused = e;
     }
     // The stores outlive the shell: the session checks a refused token even when the shell has
     // gone meanwhile, so a signed-out partner never keeps working on a dead token.
-    if (refused == 401 || refused == 403)
+    if (refused && (refused->status == 401 || refused->status == 403))
         co_await session.refreshMe();
+    if (refused)
+        co_return t(refused->message);
+    if (jobs.offline())
+        co_return t(Session::unreachable());
+    co_return std::nullopt;
 }
 
 void HomeShell::sendQueue() {

@@ -4,10 +4,10 @@
 // tab an incoming link asks for, and computes the top bar and the bottom navigation.
 #pragma once
 
+#include "platform/lifecycle.h"
 #include "screen_controller.h"
 
-#include "platform/lifecycle.h"
-
+#include <optional>
 #include <QColor>
 #include <QCoroTask>
 #include <QObject>
@@ -40,7 +40,6 @@ public:
     explicit HomeShell(DeliveryApp &app, QObject *parent = nullptr);
     ~HomeShell() override;
 
-
     // 0 Jobs, 1 Money, 2 Me.
     int tab() const { return m_tab; }
     void setTab(int tab);
@@ -70,6 +69,10 @@ public:
     // Refreshes the jobs; a refused token makes the session check itself with the service.
     // Nothing once the shell is gone. The jobs screen uses it as its refresh action.
     QCoro::Task<> _refresh();
+    // A refresh the partner asked for (pulling the list, F5, Ctrl+R, the wheel): the same, and
+    // when it fails a notice says so — the service's refusal, or that it could not be reached
+    // (also after a stalled request gave up) — so it never ends without a word.
+    QCoro::Task<> _refreshAsked();
     // The queue button: sends, refreshes, then says how it went. `refusedWhenDrawn` is what the
     // button showed when it was pressed.
     QCoro::Task<> _sendQueue(bool refusedWhenDrawn);
@@ -86,6 +89,8 @@ protected:
     void refresh() override;
 
 private:
+    // `_refresh`, giving the sentence for the partner when it failed.
+    QCoro::Task<std::optional<QString>> _refreshed();
     QCoro::Task<> _awaitNewJobNotice(int request);
     QCoro::Task<> _sendThenRefresh();
 

@@ -65,13 +65,13 @@ void JobsScreen::refresh() {
     rebuild();
 }
 
-
 void JobsScreen::setShell(HomeShell *shell) {
     if (shell == m_shell)
         return;
     m_shell = shell;
     const QPointer<HomeShell> guarded(shell);
     m_refresh = [guarded]() { return guarded ? guarded->_refresh() : nothing(); };
+    m_pullRefresh = [guarded]() { return guarded ? guarded->_refreshAsked() : nothing(); };
     Q_EMIT shellChanged();
 }
 
@@ -108,9 +108,10 @@ JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue, qsizetype p
     else if (flag(run, "otp_sent"))
         chips << _chip(t(QStringLiteral("Code sent")), palette::cyan);
     QVariantMap fields = idField(run);
-    fields.insert({{QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
-                   {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
-                   {QStringLiteral("chips"), chips}});
+    fields.insert(
+        {{QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
+         {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
+         {QStringLiteral("chips"), chips}});
     return row(QStringLiteral("run"), rowKey(QStringLiteral("run-"), run, place), std::move(fields));
 }
 
@@ -189,10 +190,12 @@ QList<JobsRow> JobsScreen::build() const {
         for (qsizetype i = 0; i < jobs.pickups().size(); ++i) {
             const Json &pickup = jobs.pickups()[i];
             QVariantMap fields = idField(pickup);
-            fields.insert({{QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
-                           {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
-                                                                QLatin1Char('\n') + text(pickup, "address"))}});
-            rows << row(QStringLiteral("pickup"), rowKey(QStringLiteral("pickup-"), pickup, i), std::move(fields));
+            fields.insert(
+                {{QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
+                 {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
+                                                      QLatin1Char('\n') + text(pickup, "address"))}});
+            rows << row(QStringLiteral("pickup"), rowKey(QStringLiteral("pickup-"), pickup, i),
+                        std::move(fields));
         }
     }
 
@@ -346,7 +349,9 @@ QCoro::Task<> JobsScreen::_pull() {
     const QPointer<JobsScreen> self(this);
     m_refreshing = true;
     Q_EMIT refreshingChanged();
-    co_await runRefresh();
+    const Refresh pull = m_pullRefresh ? m_pullRefresh : m_refresh; // a copy: the screen may go
+    if (pull)
+        co_await pull();
     if (!self)
         co_return;
     m_refreshing = false;

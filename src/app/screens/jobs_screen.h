@@ -5,11 +5,10 @@
 // goes online or offline, accepts board jobs and opens a run, a waiting order or a pickup.
 #pragma once
 
-#include "screen_controller.h"
-
 #include "core/json.h"
 #include "home_shell.h"
 #include "jobs_rows.h"
+#include "screen_controller.h"
 
 #include <functional>
 #include <QColor>
@@ -41,6 +40,9 @@ public:
     HomeShell *shell() const { return m_shell; }
     void setShell(HomeShell *shell);
     void setRefresh(Refresh refreshAction) { m_refresh = std::move(refreshAction); }
+    // What pulling the list runs: the shell's refresh that ends with a word when it fails; the
+    // refresh action when none is given.
+    void setPullRefresh(Refresh pullAction) { m_pullRefresh = std::move(pullAction); }
 
     JobsRows *rows() { return &m_rows; }
     bool switching() const { return m_switching; }
@@ -86,6 +88,7 @@ private:
 
     QPointer<HomeShell> m_shell;
     Refresh m_refresh;
+    Refresh m_pullRefresh;
     JobsRows m_rows;
     bool m_switching = false;
     bool m_refreshing = false;

@@ -4,6 +4,7 @@
 #include "copy_offer.h"
 #include "core/detach.h"
 #include "data/money.h"
+#include "data/session.h"
 #include "delivery_app.h"
 #include "i18n/i18n.h"
 #include "platform/platform.h"
@@ -141,7 +142,7 @@ QVariantMap OrderPage::_codeCard(const Json &code, qsizetype place) {
 }
 
 void OrderPage::load() {
-    startDetached(_load(), "fetching an order page");
+    startDetached(_load(true), "fetching an order page");
 }
 
 void OrderPage::sendCode() {
@@ -178,11 +179,12 @@ QString OrderPage::itemsHeading(const QString &title) const {
            QLatin1Char(')');
 }
 
-QCoro::Task<> OrderPage::_load() {
+QCoro::Task<> OrderPage::_load(bool asked) {
     if (!m_app)
         co_return;
     const QPointer<OrderPage> self(this);
     Api &api = m_app->context().api;
+    Navigator &notices = navigator();
     if (m_loads++ == 0)
         Q_EMIT loadingChanged();
     std::optional<Json> fresh;
@@ -200,6 +202,8 @@ QCoro::Task<> OrderPage::_load() {
         co_return;
     if (--m_loads == 0)
         Q_EMIT loadingChanged();
+    if (asked && !fresh && (!refusal || m_record))
+        notices.notify(refusal ? t(*refusal) : t(Session::unreachable()));
     if (fresh) {
         m_record = std::move(fresh);
         m_error.clear();

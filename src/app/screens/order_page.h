@@ -59,8 +59,11 @@ public:
     Q_INVOKABLE void call();
     Q_INVOKABLE void openMap();
 
-    // Fetches the record; a refusal is kept as the error text, no answer changes nothing.
-    QCoro::Task<> _load();
+    // Fetches the record; a refusal is kept as the error text, no answer changes nothing. A
+    // fetch the partner `asked` for (pull, F5) ends with a word when it fails: the refusal while
+    // a record is shown (without one its text is in the middle of the page), or that the service
+    // could not be reached.
+    QCoro::Task<> _load(bool asked = false);
     // Asks the service to send the code to the customer, tells the partner how it went, then
     // fetches the record again (it now says the code was sent).
     QCoro::Task<> _sendCode();
