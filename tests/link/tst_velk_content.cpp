@@ -210,6 +210,12 @@ private Q_SLOTS:
         QTest::newRow("a version that is not a number") << ScriptedReply::json(
             200, QByteArray("{\"files\":{\"a.json\":{\"path\":\"a\",\"v\":\"491600\",\"bytes\":2}}}"));
         QTest::newRow("stalled") << ScriptedReply::stall();
+        // Any `files` that is not an object names no file.
+        QTest::newRow("no files") << ScriptedReply::json(200, QByteArray("{\"a.json\":{\"path\":\"a\"}}"));
+        QTest::newRow("files null") << ScriptedReply::json(200, QByteArray("{\"files\":null}"));
+        QTest::newRow("files a list") << ScriptedReply::json(
+            200, QByteArray("{\"files\":[{\"path\":\"a\",\"v\":491600,\"bytes\":2}]}"));
+        QTest::newRow("files a text") << ScriptedReply::json(200, QByteArray("{\"files\":\"a\"}"));
     }
     void aManifestThatCannotBeReadChangesNothing() {
         QFETCH(ScriptedReply, reply);

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-
 #include <stdexcept>
 
 namespace {
@@ -125,9 +124,10 @@ QCoro::Task<int> VelkContent::_refresh() {
         VelkContentVersions versions = _versions();
         const QString dir = _dir();
         const QStringList keys = velkContentToFetch(*manifest, versions, m_build);
-        const Json &files = (*manifest)["files"];
+        // Only a `files` object names files to fetch, so each key chosen is one of its members.
+        const Json *files = member(*manifest, "files");
         for (const QString &key : keys) {
-            const Json entry = files.at(toStd(key));
+            const Json entry = files->at(toStd(key));
             const qint64 version = asInteger(member(entry, "v")).value_or(0);
             const bool written = co_await _fetchFile(key, entry, dir);
             if (!self)
