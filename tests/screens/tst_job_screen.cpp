@@ -41,6 +41,23 @@ QString proofWith(const char *error) {
         .arg(QLatin1String(error));
 }
 
+// A refused proof of order `oid` whose photo, with these bytes, is at `photo`.
+QString refusedWithPhoto(qint64 oid, const QString &photo, const QByteArray &bytes) {
+    QFile file(photo);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QStringLiteral(
+               "{\"uid\":\"1-%1\",\"oid\":%1,\"order_no\":\"K-%1\",\"otp\":\"1234\",\"lat\":null,"
+               "\"lng\":null,\"photo\":\"%2\",\"made_at\":\"2026-12-16T09:00:00Z\",\"error\":\"Wrong code\"}")
+        .arg(oid)
+        .arg(photo);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QVariantMap proofResult() {
     return DeliverProof{QStringLiteral("1234"), std::nullopt, LocationFix::at(12.97, 77.59, 8)}.toResult();
 }
@@ -298,6 +315,33 @@ private Q_SLOTS:
         m_run->navigator.closed(opened.first().at(0).toInt());
         await(std::move(task));
         QVERIFY(run()->queue.items().isEmpty());
+    }
+
+    // Each retake has a photo of its own: the sheet of one order never shares a file with
+    // another's, which a waiting proof may still name when the queue could not copy it.
+    void eachRetakeHasItsOwnPhoto() {
+        QTemporaryDir folder;
+        const QString queue = QStringLiteral("[%1,%2]").arg(
+            refusedWithPhoto(41, folder.filePath(QStringLiteral("q41.jpg")), "door of 41"),
+            refusedWithPhoto(42, folder.filePath(QStringLiteral("q42.jpg")), "door of 42"));
+        start("{'runs':[{'id':41,'order_no':'K-41','status':'dispatched'},"
+              "{'id':42,'order_no':'K-42','status':'dispatched'}]}",
+              queue);
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        QStringList photos;
+        for (const qint64 id : {41, 42}) {
+            auto screen = open(id);
+            auto task = screen->_redo();
+            QTRY_COMPARE(opened.last().at(2).toString(), QStringLiteral("DeliverSheet"));
+            auto *sheet = qobject_cast<DeliverSheet *>(opened.last().at(3).value<QObject *>());
+            QVERIFY(sheet && sheet->photo());
+            photos << sheet->photo()->path;
+            m_run->navigator.closed(opened.last().at(0).toInt());
+            await(std::move(task));
+        }
+        QVERIFY(photos[0] != photos[1]);
+        QCOMPARE(readFile(photos[0]), QByteArray("door of 41"));
+        QCOMPARE(readFile(photos[1]), QByteArray("door of 42"));
     }
 
     void callAndMapOnlyWithTheirFields_data() {

@@ -25,21 +25,28 @@ void removeOldPhotos(const QString &folder) {
     }
 }
 
+// A file for a new photo under a name nobody else holds: it is created exclusively, so nothing
+// is overwritten, not even a photo that a waiting proof still names.
+bool openNewPhotoFile(QTemporaryFile &file, const QString &folder) {
+    removeOldPhotos(folder);
+    file.setFileTemplate(folder + QStringLiteral("/door_XXXXXX.jpg"));
+    file.setAutoRemove(false);
+    if (file.open())
+        return true;
+    qCWarning(lcPlatform) << "cannot create a photo file in" << folder;
+    return false;
+}
+
 } // namespace
 
 std::optional<QString> savePhoto(const QImage &image, const QString &folder, PhotoSize size) {
     if (image.isNull() || size.maxWidth <= 0)
         return std::nullopt;
-    removeOldPhotos(folder);
     const QImage scaled =
         image.width() > size.maxWidth ? image.scaledToWidth(size.maxWidth, Qt::SmoothTransformation) : image;
-    // A name nobody else holds: the file is created exclusively, so nothing is overwritten.
-    QTemporaryFile file(folder + QStringLiteral("/door_XXXXXX.jpg"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        qCWarning(lcPlatform) << "cannot create a photo file in" << folder;
+    QTemporaryFile file;
+    if (!openNewPhotoFile(file, folder))
         return std::nullopt;
-    }
     QImageWriter writer(&file, "jpg");
     writer.setQuality(size.quality);
     if (!writer.write(scaled.convertToFormat(QImage::Format_RGB32)) || !file.flush()) {
@@ -59,4 +66,24 @@ std::optional<QString> savePhotoFile(const QString &source, const QString &folde
         return std::nullopt;
     }
     return savePhoto(image, folder, size);
+}
+
+std::optional<QString> copyPhoto(const QString &source, const QString &folder) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QTemporaryFile out;
+    if (!openNewPhotoFile(out, folder))
+        return std::nullopt;
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n == 0 && out.flush())
+            return out.fileName();
+        if (n < 0 || out.write(block.constData(), n) != n) {
+            qCWarning(lcPlatform) << "cannot copy the photo:" << in.errorString() << out.errorString();
+            out.remove();
+            return std::nullopt;
+        }
+    }
 }

@@ -30,3 +30,6 @@ std::optional<QString> savePhoto(const QImage &image, const QString &folder, Pho
 // The same for an image file, turned upright as its camera recorded; none when it cannot be
 // read as an image.
 std::optional<QString> savePhotoFile(const QString &source, const QString &folder, PhotoSize size);
+// A copy of the photo at `source`, byte for byte, under a new name of its own in `folder`
+// ("door_…jpg", as savePhoto names them). None when it cannot be read or written.
+std::optional<QString> copyPhoto(const QString &source, const QString &folder);

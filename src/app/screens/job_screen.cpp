@@ -9,11 +9,11 @@
 #include "delivery_app.h"
 #include "i18n/i18n.h"
 #include "platform/folders.h"
+#include "platform/photo_picker.h"
 #include "platform/platform.h"
 #include "proof_sheets.h"
 
 #include <cmath>
-#include <QFile>
 
 JobScreen::JobScreen(DeliveryApp &app, qint64 id, QObject *parent)
     : OrderPage(app, id, QStringLiteral("jobs"), "job", app.context().jobs.byId(id), parent) {
@@ -174,7 +174,9 @@ void JobScreen::redo() {
 namespace {
 
 // What a refused proof in the queue gives the next try: its location, and a copy of its photo
-// of the sheet's own (the queue's copy goes with the proof).
+// of the sheet's own (the queue's copy goes with the proof). The copy has a name of its own,
+// like every photo taken: a waiting proof whose own copy could not be made names it, and
+// another order's retake must never write over it.
 DeliverProof keptFrom(const Json &queued, const QString &folder) {
     DeliverProof kept;
     const Json *lat = member(queued, "lat");
@@ -182,10 +184,10 @@ DeliverProof keptFrom(const Json &queued, const QString &folder) {
     if (lat && lng && lat->is_number() && lng->is_number())
         kept.at = LocationFix::at(lat->get<double>(), lng->get<double>(), std::nan(""));
     const QString photo = text(queued, "photo");
-    const QString copy = folder + QStringLiteral("/door-again.jpg");
-    QFile::remove(copy);
-    if (!photo.isEmpty() && !folder.isEmpty() && QFile::copy(photo, copy))
-        kept.photo = UploadFile{QStringLiteral("door.jpg"), copy};
+    if (photo.isEmpty() || folder.isEmpty())
+        return kept;
+    if (const std::optional<QString> copy = copyPhoto(photo, folder))
+        kept.photo = UploadFile{QStringLiteral("door.jpg"), *copy};
     return kept;
 }
 
