@@ -1,8 +1,9 @@
 // The history page's controller on a fake device: one row per delivery with only the facts
 // that are there, the empty list, and failures.
+#include "i18n/i18n.h"
 #include "screens/history_screen.h"
-#include "support/await.h"
 #include "support/app_fixture.h"
+#include "support/await.h"
 
 #include <QTest>
 
@@ -94,6 +95,31 @@ private Q_SLOTS:
         QCOMPARE(screen.errorText(), error);
         QCOMPARE(screen.emptyText(), empty);
         QCOMPARE(screen.hasData(), error.isEmpty());
+    }
+
+    // The page keeps what failed, not its words: a change of language says it in the new one.
+    void theErrorFollowsTheLanguage_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("not reached") << ScriptedReply::dropConnection() << unreachable;
+        QTest::newRow("a portal's page")
+            << ScriptedReply::text(200, "<html>Wi-Fi</html>", "text/html")
+            << QStringLiteral("Could not reach KALIVO — check your internet connection.");
+    }
+    void theErrorFollowsTheLanguage() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, english);
+        AppRuntime *run = start();
+        m_server->on("GET", historyPath, reply);
+        HistoryScreen screen(*run->root);
+        appLang().set(QStringLiteral("hi"));
+        await(screen._load());
+        QCOMPARE(screen.errorText(), t(english));
+        appLang().set(QStringLiteral("ta"));
+        QCOMPARE(screen.errorText(), t(english));
+        QVERIFY(t(english) != english);
+        appLang().set(QStringLiteral("en"));
+        QCOMPARE(screen.errorText(), english);
     }
 
     void aFailedRefreshKeepsTheList() {

@@ -2,8 +2,8 @@
 // partner, the deposit by its status, and what a failed fetch shows.
 #include "i18n/i18n.h"
 #include "screens/money_screen.h"
-#include "support/await.h"
 #include "support/app_fixture.h"
+#include "support/await.h"
 
 #include <QTest>
 
@@ -223,13 +223,42 @@ private Q_SLOTS:
         QCOMPARE(screen.cashAmount(), QStringLiteral("₹80"));
     }
 
+    // The tab keeps what failed, not its words: a change of language says it in the new one.
+    void theErrorFollowsTheLanguage_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("not reached") << ScriptedReply::dropConnection()
+                                     << QStringLiteral(
+                                            "Could not reach KALIVO — check your internet connection.");
+        QTest::newRow("a portal's page")
+            << ScriptedReply::text(200, "<html>Wi-Fi</html>", "text/html")
+            << QStringLiteral("Could not reach KALIVO — check your internet connection.");
+    }
+    void theErrorFollowsTheLanguage() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, english);
+        AppRuntime *run = startWith(rider);
+        m_server->on("GET", moneyPath, reply);
+        MoneyScreen screen(*run->root);
+        appLang().set(QStringLiteral("hi"));
+        await(screen._load());
+        QCOMPARE(screen.errorText(), t(english));
+        appLang().set(QStringLiteral("ta"));
+        QCOMPARE(screen.errorText(), t(english));
+        QVERIFY(t(english) != english);
+        appLang().set(QStringLiteral("en"));
+        QCOMPARE(screen.errorText(), english);
+    }
+
     // Coming back to the tab fetches again only when the jobs store changed meanwhile (a cash
     // delivery), so the two cash totals never disagree; a refresh with the same lists does not.
     void theTabFetchesAgainWhenTheJobsChanged() {
         AppRuntime *run = startWith(gigPartner);
         const QString jobsPath = QStringLiteral("/api/v1/delivery/jobs");
-        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
-        m_server->on("GET", jobsPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
         await(run->jobs.refresh(run->api));
         MoneyScreen screen(*run->root);
         await(screen._load());
@@ -241,9 +270,11 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(fetches(), before);
 
-        m_server->on("GET", jobsPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
         await(run->jobs.refresh(run->api));
-        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':430,'orders':2}}")));
         screen.shown();
         QTRY_COMPARE(fetches(), before + 1);
         QTRY_COMPARE(screen.cashAmount(), QStringLiteral("₹430"));
@@ -255,7 +286,8 @@ private Q_SLOTS:
     // The hint names the Jobs tab by the word the tab itself shows, in every language.
     void theCashHintNamesTheJobsTabAsItIsShown() {
         AppRuntime *run = startWith(gigPartner);
-        m_server->on("GET", moneyPath, ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
+        m_server->on("GET", moneyPath,
+                     ScriptedReply::json(200, jsonText("{'cash':{'amount':80,'orders':1}}")));
         MoneyScreen screen(*run->root);
         await(screen._load());
         for (const Language &language : languages()) {

@@ -37,7 +37,6 @@ void HistoryScreen::refresh() {
     Q_EMIT changed();
 }
 
-
 QString HistoryScreen::title() const {
     return t(QStringLiteral("My deliveries"));
 }
@@ -66,6 +65,10 @@ void HistoryScreen::load() {
         startDetached(_load(), "history fetch");
 }
 
+QString HistoryScreen::errorText() const {
+    return m_deliveries ? QString() : t(m_error);
+}
+
 QCoro::Task<> HistoryScreen::_load() {
     if (!app() || m_loading)
         co_return;
@@ -77,7 +80,7 @@ QCoro::Task<> HistoryScreen::_load() {
     try {
         reply = co_await app()->context().api.get(historyPath);
     } catch (const ApiException &refused) {
-        error = t(refused.message);
+        error = refused.message;
     } catch (const std::exception &) {
     }
     if (!self)
@@ -93,7 +96,7 @@ QCoro::Task<> HistoryScreen::_load() {
         m_error.clear();
     } else {
         // A reply without a list of deliveries is as good as no answer.
-        m_error = error.isEmpty() ? t(Session::unreachable()) : error;
+        m_error = error.isEmpty() ? Session::unreachable() : error;
     }
     Q_EMIT changed();
 }

@@ -2,9 +2,8 @@
 // time the page opens and on every pull-down. A failed refresh leaves the last list shown.
 #pragma once
 
-#include "screen_controller.h"
-
 #include "core/json.h"
+#include "screen_controller.h"
 
 #include <optional>
 #include <QCoroTask>
@@ -32,11 +31,10 @@ public:
     explicit HistoryScreen(QObject *parent = nullptr);
     explicit HistoryScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-
     bool loading() const { return m_loading; }
     bool hasData() const { return m_deliveries.has_value(); }
     QString title() const;
-    QString errorText() const { return m_deliveries ? QString() : m_error; }
+    QString errorText() const;
     QString emptyText() const;
     QVariantList rows() const;
 
@@ -54,6 +52,6 @@ protected:
 
 private:
     std::optional<QList<Json>> m_deliveries;
-    QString m_error;
+    QString m_error; // in English, as the service or the page wrote it: translated when read
     bool m_loading = false;
 };

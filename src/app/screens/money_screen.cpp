@@ -190,6 +190,10 @@ void MoneyScreen::shown() {
         load();
 }
 
+QString MoneyScreen::errorText() const {
+    return m_data ? QString() : t(m_error);
+}
+
 QCoro::Task<> MoneyScreen::_load() {
     if (!app() || m_loading)
         co_return;
@@ -204,9 +208,9 @@ QCoro::Task<> MoneyScreen::_load() {
         // reading it as one would show the cash the partner carries as ₹0.
         reply = co_await app()->context().api.get(moneyPath, Api::Expect::Record);
     } catch (const ApiException &refused) {
-        error = t(refused.message);
+        error = refused.message;
     } catch (const std::exception &) {
-        error = t(Session::unreachable());
+        error = Session::unreachable();
     }
     if (!self)
         co_return;
@@ -216,7 +220,7 @@ QCoro::Task<> MoneyScreen::_load() {
         m_data = std::move(reply);
         m_error.clear();
     } else {
-        m_error = error.isEmpty() ? t(Session::unreachable()) : error;
+        m_error = error.isEmpty() ? Session::unreachable() : error;
     }
     Q_EMIT changed();
 }

@@ -3,9 +3,8 @@
 // pull-down. Nothing is kept on the device; a failed refresh leaves the last good data shown.
 #pragma once
 
-#include "screen_controller.h"
-
 #include "core/json.h"
+#include "screen_controller.h"
 
 #include <optional>
 #include <QCoroTask>
@@ -50,10 +49,9 @@ public:
     explicit MoneyScreen(QObject *parent = nullptr);
     explicit MoneyScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-
     bool loading() const { return m_loading; }
     bool hasData() const { return m_data.has_value(); }
-    QString errorText() const { return m_data ? QString() : m_error; }
+    QString errorText() const;
 
     QString cashTitle() const;
     QString cashAmount() const;
@@ -97,7 +95,7 @@ private:
     QString depositLink() const;
 
     std::optional<Json> m_data;
-    QString m_error;
+    QString m_error; // in English, as the service or the tab wrote it: translated when read
     bool m_loading = false;
     std::optional<quint64> m_fetchedAt; // the jobs store's revision when the last fetch began
 };
