@@ -1,10 +1,11 @@
 // The home shell and the jobs tab through the real views, offscreen: the queue button's colour,
 // count and notice, a new-job notice that stays until it is used, the online switch showing what
 // the session says, and "Accept" pressed twice.
+#include "core/detach.h"
 #include "main.h"
 #include "support/await.h"
-#include "support/scene.h"
 #include "support/fake_platform.h"
+#include "support/scene.h"
 #include "support/scripted_server.h"
 
 #include <QQmlEngine>
@@ -41,6 +42,17 @@ class TestHomeView : public QObject {
     bool shown(const char *name) const {
         const QQuickItem *item = find(name);
         return item && item->isVisible();
+    }
+    // The texts of the notices that stay, the newest first.
+    QStringList stayingTexts() const {
+        QStringList texts;
+        for (QQuickItem *bar : testing::findItems(m_run->rootItem, QStringLiteral("notice-sticky"))) {
+            if (bar->isVisible())
+                texts << testing::findItem(bar, QStringLiteral("notice-sticky-text"))
+                             ->property("text")
+                             .toString();
+        }
+        return texts;
     }
     QString textOf(const char *name) const {
         const QQuickItem *item = find(name);
@@ -98,7 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown("notice"));
         QCOMPARE(textOf("notice-text"),
                  QStringLiteral("The store refused a delivery — open it on the Jobs tab."));
-        QVERIFY(!find("notice-close")->isVisible()); // an ordinary notice, it goes by itself
+        QVERIFY(!shown("notice-close")); // an ordinary notice, it goes by itself
         QCOMPARE(m_server->requests("POST", QStringLiteral("/api/v1/delivery/jobs/7/deliver")).size(), 0);
     }
 
@@ -134,7 +146,31 @@ private Q_SLOTS:
         click(find("notice-action"));
         QTRY_VERIFY(find("jobs-screen")->isVisible());
         QVERIFY(!find("me-tab")->isVisible());
-        QVERIFY(!find("notice-sticky")->isVisible());
+        QVERIFY(!shown("notice-sticky"));
+    }
+
+    // Another staying notice (the number to copy after a call that could not be made) shows
+    // beside the new-job notice: the new-job notice keeps its count until the partner ends it.
+    void anotherStayingNoticeKeepsTheNewJobNotice() {
+        start();
+        m_server->on("GET", jobsPath,
+                     ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002}]}")));
+        await(m_run->jobs.refresh(m_run->api));
+        QTRY_COMPARE(textOf("notice-sticky-text"), QStringLiteral("A new job is on the board."));
+        startDetached(m_run->navigator.notifyWithAction(
+                          QStringLiteral("Nothing on this computer can make the call: +91 98450 12345"),
+                          QStringLiteral("Copy")),
+                      "copy notice");
+        QTRY_COMPARE(
+            stayingTexts(),
+            QStringList({QStringLiteral("Nothing on this computer can make the call: +91 98450 12345"),
+                         QStringLiteral("A new job is on the board.")}));
+        m_server->on(
+            "GET", jobsPath,
+            ScriptedReply::json(200, QByteArray("{\"board\":[{\"id\":2001},{\"id\":2002},{\"id\":2003}]}")));
+        await(m_run->jobs.refresh(m_run->api));
+        QTRY_COMPARE(stayingTexts().last(), QStringLiteral("2 new jobs are on the board."));
+        QCOMPARE(stayingTexts().size(), 2);
     }
 
     // The switch shows what the session says: a refused switch goes back, an accepted one stays.
@@ -195,7 +231,8 @@ private Q_SLOTS:
         QVERIFY(!spinner->isVisible());
         QQuickItem *list = find("jobs-list");
         QQuickItem *notice = find("notice");
-        QTRY_VERIFY(list->mapToScene(QPointF(0, list->height())).y() <= notice->mapToScene(QPointF(0, 0)).y());
+        QTRY_VERIFY(list->mapToScene(QPointF(0, list->height())).y() <=
+                    notice->mapToScene(QPointF(0, 0)).y());
     }
 };
 

@@ -27,6 +27,17 @@ bool shownOnScreen(const QQuickItem *item) {
     return true;
 }
 
+QList<QQuickItem *> findItems(QQuickItem *under, const QString &name) {
+    QList<QQuickItem *> found;
+    if (!under)
+        return found;
+    if (under->objectName() == name)
+        found << under;
+    for (QQuickItem *child : under->childItems())
+        found << findItems(child, name);
+    return found;
+}
+
 namespace {
 
 // Lets the window lay out and draw what just appeared; false when the item is missing or hidden.

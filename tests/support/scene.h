@@ -10,6 +10,9 @@ namespace testing {
 // The first item named `name` under `under`, the item itself included, searched through the
 // visual tree: list delegates, popups in the overlay and repeated rows have no object parent.
 QQuickItem *findItem(QQuickItem *under, const QString &name);
+// Every item so named under `under`, in the order of the visual tree (a repeater's rows in their
+// model's order).
+QList<QQuickItem *> findItems(QQuickItem *under, const QString &name);
 
 // Whether the item is drawn: it and every item that holds it visible and not wholly transparent.
 bool shownOnScreen(const QQuickItem *item);

@@ -3,8 +3,8 @@
 #include "core/detach.h"
 #include "main.h"
 #include "support/await.h"
-#include "support/scene.h"
 #include "support/fake_platform.h"
+#include "support/scene.h"
 #include "support/scripted_server.h"
 
 #include <QJSValue>
@@ -31,7 +31,21 @@ class TestNavigator : public QObject {
     }
 
     QQuickItem *find(const char *name) const {
-        return m_run->rootItem->findChild<QQuickItem *>(QLatin1String(name));
+        // Rows a repeater makes (the notices that stay) are in the visual tree only.
+        QQuickItem *found = m_run->rootItem->findChild<QQuickItem *>(QLatin1String(name));
+        return found ? found : testing::findItem(m_run->rootItem, QLatin1String(name));
+    }
+    // The texts of the notices that stay, the newest first.
+    QStringList stayingTexts() const {
+        QStringList texts;
+        const QList<QQuickItem *> bars = testing::findItems(m_run->rootItem, QStringLiteral("notice-sticky"));
+        for (QQuickItem *bar : bars) {
+            if (bar->isVisible())
+                texts << testing::findItem(bar, QStringLiteral("notice-sticky-text"))
+                             ->property("text")
+                             .toString();
+        }
+        return texts;
     }
     // The notices are made with the first one, so a name may not be found yet.
     bool shown(const char *name) const {
@@ -103,7 +117,8 @@ private Q_SLOTS:
     void dialogsAndSheetsGiveBackTheirResult() {
         QFETCH(int, kind);
         Navigator &nav = m_run->navigator;
-        auto opened = kind == int(Navigator::Kind::Dialog) ? nav.openDialog(view("TestPage")) : nav.openSheet(view("TestPage"));
+        auto opened = kind == int(Navigator::Kind::Dialog) ? nav.openDialog(view("TestPage"))
+                                                           : nav.openSheet(view("TestPage"));
         const QVariant result = whilePending(std::move(opened), [&] {
             QTRY_VERIFY(find("test-view"));
             auto *shown = find("test-view");
@@ -127,7 +142,8 @@ private Q_SLOTS:
         });
         QCOMPARE(result.typeId(), QMetaType::QVariantMap);
         QCOMPARE(result.toMap().value(QStringLiteral("otp")).toString(), QStringLiteral("4821"));
-        QCOMPARE(result.toMap().value(QStringLiteral("at")).toMap().value(QStringLiteral("lat")).toDouble(), 12.5);
+        QCOMPARE(result.toMap().value(QStringLiteral("at")).toMap().value(QStringLiteral("lat")).toDouble(),
+                 12.5);
     }
 
     void aDialogDismissedByThePartnerGivesNothing() {
@@ -141,39 +157,84 @@ private Q_SLOTS:
 
     void aNoticeWithAnActionStaysUntilItIsUsed() {
         Navigator &nav = m_run->navigator;
-        const bool acted = whilePending(nav.notifyWithAction(QStringLiteral("A new job is on the board."), QStringLiteral("See")), [&] {
-            QTRY_VERIFY(shown("notice-sticky"));
-            QCOMPARE(find("notice-sticky-text")->property("text").toString(), QStringLiteral("A new job is on the board."));
-            // A plain notice shows beside it and does not end it.
-            nav.notify(QStringLiteral("Sent: 1"));
-            QTRY_VERIFY(shown("notice"));
-            QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000); // the plain one goes by itself
-            QVERIFY(find("notice-sticky")->isVisible());
-            click(find("notice-action"));
-        });
+        const bool acted = whilePending(
+            nav.notifyWithAction(QStringLiteral("A new job is on the board."), QStringLiteral("See")), [&] {
+                QTRY_VERIFY(shown("notice-sticky"));
+                QCOMPARE(find("notice-sticky-text")->property("text").toString(),
+                         QStringLiteral("A new job is on the board."));
+                // A plain notice shows beside it and does not end it.
+                nav.notify(QStringLiteral("Sent: 1"));
+                QTRY_VERIFY(shown("notice"));
+                QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000); // the plain one goes by itself
+                QVERIFY(find("notice-sticky")->isVisible());
+                click(find("notice-action"));
+            });
         QVERIFY(acted);
-        QTRY_VERIFY(!find("notice-sticky")->isVisible());
+        QTRY_VERIFY(!shown("notice-sticky"));
     }
 
     void aNoticeDismissedOrReplacedReportsNoAction() {
         Navigator &nav = m_run->navigator;
-        const bool dismissed = whilePending(nav.notifyWithAction(QStringLiteral("one"), QStringLiteral("See")), [&] {
-            QTRY_VERIFY(shown("notice-sticky"));
-            click(find("notice-close"));
-        });
+        const bool dismissed =
+            whilePending(nav.notifyWithAction(QStringLiteral("one"), QStringLiteral("See")), [&] {
+                QTRY_VERIFY(shown("notice-sticky"));
+                click(find("notice-close"));
+            });
         QVERIFY(!dismissed);
 
-        const bool replaced = whilePending(nav.notifyWithAction(QStringLiteral("two"), QStringLiteral("See")), [&] {
-            startDetached(nav.notifyWithAction(QStringLiteral("three"), QStringLiteral("See")), "newer notice");
-        });
+        const bool replaced =
+            whilePending(nav.notifyWithAction(QStringLiteral("two"), QStringLiteral("See")), [&] {
+                startDetached(nav.notifyWithAction(QStringLiteral("three"), QStringLiteral("See")),
+                              "newer notice");
+            });
         QVERIFY(!replaced);
         QCOMPARE(find("notice-sticky-text")->property("text").toString(), QStringLiteral("three"));
+    }
+
+    // Staying notices that offer different actions stay side by side, each ending by itself;
+    // one that offers the same action as a shown one takes its place.
+    void stayingNoticesOfOtherActionsStayBesideEachOther() {
+        Navigator &nav = m_run->navigator;
+        const int newJob =
+            nav.openNotice(QStringLiteral("A new job is on the board."), QStringLiteral("See"));
+        QTRY_VERIFY(shown("notice-sticky"));
+        bool copyDone = false, copied = true;
+        auto waitForCopy = [](QCoro::Task<bool> t, bool *out, bool *finished) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+            *finished = true;
+        };
+        waitForCopy(nav.notifyWithAction(QStringLiteral("Nothing on this computer can make the call: +91 1"),
+                                         QStringLiteral("Copy")),
+                    &copied, &copyDone);
+        QTRY_COMPARE(stayingTexts(),
+                     QStringList({QStringLiteral("Nothing on this computer can make the call: +91 1"),
+                                  QStringLiteral("A new job is on the board.")}));
+        QVERIFY(nav.isOpen(newJob));
+        // A newer "Copy" replaces the older one, whose waiter hears it was not used.
+        startDetached(nav.notifyWithAction(QStringLiteral("Nothing on this computer can open the map: geo:1"),
+                                           QStringLiteral("Copy")),
+                      "newer copy notice");
+        QTRY_VERIFY(copyDone);
+        QVERIFY(!copied);
+        QTRY_COMPARE(stayingTexts(),
+                     QStringList({QStringLiteral("Nothing on this computer can open the map: geo:1"),
+                                  QStringLiteral("A new job is on the board.")}));
+        nav.setNoticeText(newJob, QStringLiteral("2 new jobs are on the board."));
+        QTRY_COMPARE(stayingTexts().last(), QStringLiteral("2 new jobs are on the board."));
+        // Closing the newest leaves the new-job notice where it was.
+        click(find("notice-close"));
+        QTRY_COMPARE(stayingTexts(), QStringList({QStringLiteral("2 new jobs are on the board.")}));
+        QVERIFY(nav.isOpen(newJob));
+        click(find("notice-close"));
+        QTRY_VERIFY(!nav.isOpen(newJob));
+        QVERIFY(stayingTexts().isEmpty());
     }
 
     // A notice whose text changes while it is shown keeps its place and its waiter.
     void aStayingNoticeChangesItsTextInPlace() {
         Navigator &nav = m_run->navigator;
-        const int request = nav.openNotice(QStringLiteral("A new job is on the board."), QStringLiteral("See"));
+        const int request =
+            nav.openNotice(QStringLiteral("A new job is on the board."), QStringLiteral("See"));
         QTRY_VERIFY(shown("notice-sticky"));
         nav.setNoticeText(request, QStringLiteral("2 new jobs are on the board."));
         QTRY_COMPARE(find("notice-sticky-text")->property("text").toString(),
@@ -186,7 +247,7 @@ private Q_SLOTS:
     void aPlainNoticeGoesAwayByItself() {
         m_run->navigator.notify(QStringLiteral("Sent: 2"));
         QTRY_VERIFY(shown("notice"));
-        QVERIFY(!find("notice-action")->isVisible());
+        QVERIFY(!shown("notice-action"));
         QTRY_VERIFY_WITH_TIMEOUT(!find("notice")->isVisible(), 8000);
     }
 

@@ -1,7 +1,9 @@
 // The notices at the bottom of the window. A plain notice goes away by itself; a notice with an
-// action stays until it is dismissed or its action is used. The two kinds stack, the staying one
-// at the bottom, so a short notice never takes away one that waits for the partner. A newer
-// notice of a kind replaces the older one of that kind.
+// action stays until it is dismissed or its action is used. The two kinds stack, the staying ones
+// at the bottom, so a short notice never takes away one that waits for the partner. A newer plain
+// notice replaces the older one; a newer staying notice replaces only the one that offers the same
+// action ("Copy" the older "Copy"), so the new-job notice stays beside the others until the
+// partner ends it.
 import QtQuick
 import Delivery
 import Hud
@@ -14,10 +16,18 @@ Item {
     // The notice that goes by itself.
     property bool briefShown: false
     property string briefText: ""
-    // The notice that stays: its request (0 when none) and its action.
-    property int request: 0
-    property string stickyText: ""
-    property string action: ""
+
+    // The notices that stay, the newest first: their request, text and action (roles of their own
+    // names, so a bar's own text and action are bound to them).
+    ListModel { id: staying }
+
+    function indexOf(role, value) {
+        for (let i = 0; i < staying.count; ++i) {
+            if (staying.get(i)[role] === value)
+                return i
+        }
+        return -1
+    }
 
     function show(newRequest, newText, newAction) {
         if (newRequest === 0) {
@@ -26,22 +36,25 @@ Item {
             timer.restart()
             return
         }
-        finish(false)
-        request = newRequest
-        stickyText = newText
-        action = newAction
+        const same = indexOf("noticeAction", newAction)
+        if (same >= 0)
+            finish(staying.get(same).noticeRequest, false)
+        staying.insert(0, { noticeRequest: newRequest, noticeText: newText, noticeAction: newAction })
     }
 
     function retext(someRequest, newText) {
-        if (someRequest === request && request !== 0)
-            stickyText = newText
+        const at = indexOf("noticeRequest", someRequest)
+        if (someRequest !== 0 && at >= 0)
+            staying.setProperty(at, "noticeText", newText)
     }
 
-    // Ends the notice that stays and tells its waiter how it ended.
-    function finish(acted) {
-        if (request !== 0)
-            navigator.closed(request, acted)
-        request = 0
+    // Ends a notice that stays and tells its waiter how it ended.
+    function finish(someRequest, acted) {
+        const at = indexOf("noticeRequest", someRequest)
+        if (at < 0)
+            return
+        staying.remove(at)
+        navigator.closed(someRequest, acted)
     }
 
     Timer { id: timer; interval: 4000; onTriggered: notices.briefShown = false }
@@ -64,16 +77,21 @@ Item {
             textName: "notice-text"
         }
 
-        NoticeBar {
-            objectName: "notice-sticky"
-            width: parent.width
-            visible: notices.request !== 0
-            text: notices.stickyText
-            textName: "notice-sticky-text"
-            action: notices.action
-            closable: true
-            onActed: notices.finish(true)
-            onDismissed: notices.finish(false)
+        Repeater {
+            model: staying
+            delegate: NoticeBar {
+                required property int noticeRequest
+                required property string noticeText
+                required property string noticeAction
+                objectName: "notice-sticky"
+                width: stack.width
+                text: noticeText
+                textName: "notice-sticky-text"
+                action: noticeAction
+                closable: true
+                onActed: notices.finish(noticeRequest, true)
+                onDismissed: notices.finish(noticeRequest, false)
+            }
         }
     }
 }

@@ -33,7 +33,8 @@ public:
     // A one-line notice at the bottom of the window that goes away by itself.
     void notify(const QString &text);
     // A notice with one action that stays until dismissed; true when the action was used. It
-    // stays beside the notices that go by themselves; a newer one of its kind replaces it.
+    // stays beside the notices that go by themselves and beside the other staying ones; only a
+    // newer one that offers the same action replaces it.
     QCoro::Task<bool> notifyWithAction(QString text, QString action);
     // The same in steps, for a notice whose text changes while it is shown: `openNotice` shows it
     // and gives its request, `setNoticeText` changes its text, `noticeClosed` waits for its end.
