@@ -408,6 +408,29 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests("GET", QStringLiteral("/login")).size(), 0);
     }
 
+    // Listeners hear when a pass begins and ends (the queue button shows a sync icon meanwhile),
+    // also for a pass of one proof and for one that meets no signal.
+    void theBusyStateIsAnnounced_data() {
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("one proof sent") << true;
+        QTest::newRow("no signal") << false;
+    }
+    void theBusyStateIsAnnounced() {
+        QFETCH(bool, signal);
+        m_server->on("POST", deliverPath(1),
+                     signal ? ScriptedReply::json(200, QByteArray("{}")).after(300)
+                            : ScriptedReply::dropConnection().after(300));
+        addProof(1);
+        QList<bool> heard;
+        connect(m_queue.get(), &PodQueue::changed, this, [&heard, this] { heard << m_queue->busy(); });
+        auto pass = m_queue->sendAll(*m_api);
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(heard, QList<bool>{true}); // while the proof is on its way
+        await(std::move(pass));
+        QVERIFY(!heard.isEmpty() && !heard.last());
+        QCOMPARE(m_queue->waiting(), signal ? 0 : 1);
+    }
+
     // One pass at a time; a proof added during a pass waits for the next one.
     void aPassWorksOnASnapshotAndNeverOverlaps() {
         m_server->on("POST", deliverPath(1), ScriptedReply::json(200, QByteArray("{}")).after(200));

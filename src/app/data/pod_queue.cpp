@@ -183,6 +183,7 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
     if (m_busy)
         co_return QList<qint64>{};
     m_busy = true;
+    Q_EMIT changed(); // the queue button shows that a pass is under way
     const QPointer<PodQueue> self(this);
     const QString scope = m_scope;
     const std::optional<QString> token = api.token();
