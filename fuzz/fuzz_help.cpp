@@ -107,9 +107,8 @@ void contact(VelkHelpPage &page, NavigatorAnswers &answers) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    ensureFuzzApplication();
-    static FuzzRun &run = *new FuzzRun;
-    static NavigatorAnswers &answers = []() -> NavigatorAnswers & {
+    FuzzRun &run = freshFuzzRun();
+    static NavigatorAnswers &answers = [&run]() -> NavigatorAnswers & {
         auto *navigator = new NavigatorAnswers(run.navigator);
         navigator->answer(QStringLiteral("VelkHelpContact"), [](QObject *) {
             return QVariantMap{{QStringLiteral("name"), QStringLiteral(" Asha ")},
@@ -118,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         });
         return *navigator;
     }();
-    const FuzzParts parts(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    run.reset();
+    const FuzzParts parts(fuzzInput(data, size));
     answers.opened.clear();
     if (!parts[1].isEmpty())
         run.device.prefs->values.insert(QStringLiteral("velk.help.topics"), QString::fromUtf8(parts[1]));

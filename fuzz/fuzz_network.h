@@ -3,6 +3,8 @@
 // hands over a reply, through the event loop. Also how a target's input carries its replies.
 #pragma once
 
+#include "support/await.h"
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -76,33 +78,13 @@ private:
 void settle(const bool &done);
 void settle();
 
-namespace fuzz_detail {
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error, bool *done) {
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-}
-inline QCoro::Task<> drive(QCoro::Task<> task, std::exception_ptr *error, bool *done) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-}
-} // namespace fuzz_detail
-
 // Runs a task to its end, and everything it started (see settle), and gives its value; what the
 // task throws is thrown again here.
 template <typename T> T fuzzAwait(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
-    fuzz_detail::drive(std::move(task), &result, &error, &done);
+    testing::detail::drive(std::move(task), &result, &error, &done);
     settle(done);
     if (error)
         std::rethrow_exception(error);
@@ -112,7 +94,7 @@ template <typename T> T fuzzAwait(QCoro::Task<T> task) {
 inline void fuzzAwait(QCoro::Task<> task) {
     std::exception_ptr error;
     bool done = false;
-    fuzz_detail::drive(std::move(task), &error, &done);
+    testing::detail::driveVoid(std::move(task), &error, &done);
     settle(done);
     if (error)
         std::rethrow_exception(error);

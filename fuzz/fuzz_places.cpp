@@ -125,10 +125,8 @@ void checkViews(FuzzRun &run, const VelkPlacesModel &model) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    ensureFuzzApplication();
-    static FuzzRun &run = *new FuzzRun;
-    const FuzzParts parts(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    run.reset();
+    FuzzRun &run = freshFuzzRun();
+    const FuzzParts parts(fuzzInput(data, size));
     const FuzzAnswer reply = fuzzReply(parts[0]);
     run.linkNetwork.answer(QStringLiteral("/api/v1/apps/placements"), reply);
     if (!parts[1].isEmpty())

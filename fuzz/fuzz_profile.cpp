@@ -74,15 +74,13 @@ void checkWritten(FuzzRun &run, const VelkProfile &values) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    ensureFuzzApplication();
-    static FuzzRun &run = *new FuzzRun;
-    run.reset();
+    FuzzRun &run = freshFuzzRun();
     run.clearFolders();
     run.link->velkProfileOf = [] { return kOwn; };
     QDir().mkpath(QFileInfo(profileFile(run)).absolutePath());
     QFile file(profileFile(run));
-    check(file.open(QIODevice::WriteOnly) &&
-              file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
+    const QByteArray bytes = fuzzInput(data, size);
+    check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
           "the sibling's profile is written");
     file.close();
 

@@ -55,9 +55,8 @@ void checkCatalogue(FuzzRun &run) {
     appLang().set(language);
 }
 
-// The registry as the service's reply: true when it was accepted.
+// The registry as the service's reply, in a fresh run: true when it was accepted.
 bool fetched(FuzzRun &run, const QByteArray &body) {
-    run.reset();
     FuzzAnswer answer;
     answer.body = body;
     run.linkNetwork.answer(kRegistryPath, answer);
@@ -100,9 +99,8 @@ void saved(FuzzRun &run, const QString &text, const std::optional<std::optional<
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    ensureFuzzApplication();
-    static FuzzRun &run = *new FuzzRun;
-    const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+    FuzzRun &run = freshFuzzRun();
+    const QByteArray body = fuzzInput(data, size);
 
     std::optional<QList<VelkApp>> accepted;
     if (fetched(run, body))

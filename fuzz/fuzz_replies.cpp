@@ -104,17 +104,15 @@ void linkClient(FuzzRun &run, const Facts &facts) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    ensureFuzzApplication();
-    static FuzzRun &run = *new FuzzRun;
-    static const QString photo = [] {
+    FuzzRun &run = freshFuzzRun();
+    static const QString photo = [&run] {
         const QString path = run.device.folders->root.path() + QStringLiteral("/door.jpg");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray("\xff\xd8\xff\xe0 a photo", 12));
         return path;
     }();
-    run.reset();
-    const Facts facts = factsOf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const Facts facts = factsOf(fuzzInput(data, size));
     serviceClient(run, facts, photo);
     linkClient(run, facts);
     return 0;

@@ -22,6 +22,13 @@ void ensureFuzzApplication() {
     Q_UNUSED(application);
 }
 
+FuzzRun &freshFuzzRun() {
+    ensureFuzzApplication();
+    static FuzzRun &run = *new FuzzRun; // never destroyed: it would outlive the application object
+    run.reset();
+    return run;
+}
+
 FuzzRun::FuzzRun()
     : platform(device.take()), api(serviceNetwork, origin()),
       session(api, *platform.prefs, *platform.secrets),

@@ -23,6 +23,8 @@
 #include "support/fake_platform.h"
 #include "ui/navigator.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <QList>
 #include <QString>
@@ -38,6 +40,11 @@ public:
 
 // A QCoreApplication for the targets, made on first use when the driver has none.
 void ensureFuzzApplication();
+
+// An input's bytes.
+inline QByteArray fuzzInput(const std::uint8_t *data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
 
 class FuzzRun {
 public:
@@ -76,3 +83,6 @@ public:
 
     AppContext context();
 };
+
+// The run of this process (made with the application object on first use), reset for an input.
+FuzzRun &freshFuzzRun();
