@@ -29,8 +29,7 @@ QByteArray signedIn(const char *token, const char *me) {
 
 // An opener with nothing behind it, as on a desktop without a browser.
 class NoOpener final : public UrlOpener {
-public:
-    bool open(const QUrl &) override { return false; }
+    bool launch(const QUrl &) override { return false; }
 };
 
 } // namespace

@@ -38,8 +38,7 @@ private:
 };
 
 class NoUrls final : public UrlOpener {
-public:
-    bool open(const QUrl &) override { return false; }
+    bool launch(const QUrl &) override { return false; }
 };
 
 void say(const char *what, int i) {

@@ -353,13 +353,19 @@ private Q_SLOTS:
         QTest::newRow("neither") << QByteArray(
                                         "{'runs':[{'id':41,'status':'dispatched','phone':'','map':null}]}")
                                  << QStringList();
+        // A map link opens in the browser as a web page only: a file, a share or a script never.
+        for (const char *map :
+             {"file:///C:/Windows/System32/calc.exe", "\\\\\\\\server\\\\share", "javascript:alert(1)"})
+            QTest::addRow("a map link %s", map)
+                << QByteArray("{'runs':[{'id':41,'status':'dispatched','phone':'100','map':'") + map + "'}]}"
+                << QStringList{QStringLiteral("tel:100")};
     }
     void callAndMapOnlyWithTheirFields() {
         QFETCH(QByteArray, saved);
         QFETCH(QStringList, opened);
         start(saved.constData());
         auto screen = open();
-        QCOMPARE(screen->showCall(), opened.size() == 2);
+        QCOMPARE(screen->showCall(), !opened.isEmpty()); // every row with a link has a phone
         screen->call();
         screen->openMap();
         QStringList urls;

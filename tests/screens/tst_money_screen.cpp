@@ -3,8 +3,10 @@
 #include "i18n/i18n.h"
 #include "screens/money_screen.h"
 #include "support/app_fixture.h"
+#include "payment_links.h"
 #include "support/await.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using testing::await;
@@ -191,6 +193,18 @@ private Q_SLOTS:
         screen.pay();
         QCOMPARE(m_urls->opened,
                  pay ? QList<QUrl>{QUrl(QStringLiteral("https://pay.example/d"))} : QList<QUrl>{});
+    }
+
+    void aPaymentLinkOpensOnlyAsAWebPage_data() { testing::addPaymentLinkRows(); }
+    void aPaymentLinkOpensOnlyAsAWebPage() {
+        QFETCH(QString, link);
+        AppRuntime *run = startWith(rider);
+        const Json reply = {{"deposit", {{"status", "pending"}, {"amount", 500}, {"link", toStd(link)}}}};
+        m_server->on("GET", moneyPath, ScriptedReply::json(200, QByteArray::fromStdString(reply.dump())));
+        MoneyScreen screen(*run->root);
+        await(screen._load());
+        QVERIFY(screen.showPay());
+        testing::checkPayPress(run->navigator, *m_urls, [&screen] { screen.pay(); });
     }
 
     void aFailureShowsOnlyWhileThereIsNoData() {

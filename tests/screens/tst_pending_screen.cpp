@@ -2,6 +2,7 @@
 // turned down, sees and can do.
 #include "screens/pending_screen.h"
 #include "support/app_fixture.h"
+#include "payment_links.h"
 #include "support/await.h"
 
 #include <QQuickItem>
@@ -86,6 +87,17 @@ private Q_SLOTS:
         QCOMPARE(screen.showPay(), pay);
         screen.pay();
         QCOMPARE(m_urls->opened.size(), pay ? 1 : 0);
+    }
+
+    void aPaymentLinkOpensOnlyAsAWebPage_data() { testing::addPaymentLinkRows(); }
+    void aPaymentLinkOpensOnlyAsAWebPage() {
+        QFETCH(QString, link);
+        const Json me = {{"name", "Ravi"},
+                         {"deposit", {{"status", "pending"}, {"amount", 500}, {"link", toStd(link)}}}};
+        AppRuntime *run = startWith(QByteArray::fromStdString(me.dump()));
+        PendingScreen screen(*run->root);
+        QVERIFY(screen.showPay());
+        testing::checkPayPress(run->navigator, *m_urls, [&screen] { screen.pay(); });
     }
 
     void aRejectedPartnerSeesOnlyTheRejection() {

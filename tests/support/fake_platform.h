@@ -43,12 +43,15 @@ public:
     QCoro::Task<> remove(QString key) override;
 };
 
-// Opens everything, or, with `handles` false, nothing (as a desktop without a telephone app).
+// Opens every address that its use may open, or, with `handles` false, nothing (as a desktop
+// without a telephone app); `opened` lists what reached the system.
 class FakeUrlOpener final : public UrlOpener {
 public:
     QList<QUrl> opened;
     bool handles = true;
-    bool open(const QUrl &url) override {
+
+private:
+    bool launch(const QUrl &url) override {
         opened << url;
         return handles;
     }

@@ -180,7 +180,7 @@ QCoro::Task<std::optional<Json>> VelkHelp::ticket(QString name, QString contact,
 
 void VelkHelp::openHelpCenter() {
     try {
-        if (!m_urls.open(m_http.url(QStringLiteral("/help/"))))
+        if (!m_urls.open(m_http.url(QStringLiteral("/help/")), LinkUse::Page))
             qCInfo(lcLink) << "the help centre did not open";
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "the help centre did not open:" << e.what();

@@ -70,7 +70,7 @@ bool VelkLink::openVelkApp(const VelkApp &app) {
     query.addQueryItem(QStringLiteral("from"), velkSelfId());
     address.setQuery(query);
     try {
-        return m_urls.open(address);
+        return m_urls.open(address, LinkUse::Page);
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "sibling app not opened:" << e.what();
     }

@@ -122,13 +122,8 @@ void VelkPlaces::close(const QString &id) {
 }
 
 void VelkPlaces::open(const QString &url) {
-    const QUrl address(url.trimmed());
-    static const QSet<QString> allowed = {QStringLiteral("https"), QStringLiteral("http"),
-                                          QStringLiteral("tel"), QStringLiteral("mailto")};
-    if (!address.isValid() || !allowed.contains(address.scheme()))
-        return;
     try {
-        m_urls.open(address);
+        m_urls.open(QUrl(url.trimmed()), LinkUse::Placement);
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "placement link not opened:" << e.what();
     }

@@ -26,8 +26,7 @@ private:
 };
 
 class UnavailableUrlOpener final : public UrlOpener {
-public:
-    bool open(const QUrl &) override { return false; }
+    bool launch(const QUrl &) override { return false; }
 };
 
 // Pickers that cannot show anything: the partner can never choose, as after a cancel.

@@ -2,6 +2,6 @@
 
 #include <QDesktopServices>
 
-bool DesktopUrlOpener::open(const QUrl &url) {
-    return url.isValid() && QDesktopServices::openUrl(url);
+bool DesktopUrlOpener::launch(const QUrl &address) {
+    return QDesktopServices::openUrl(address);
 }

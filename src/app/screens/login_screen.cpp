@@ -135,7 +135,7 @@ void LoginScreen::join() {
     // A browser that cannot be opened leaves the partner on this screen; nothing to report.
     try {
         app()->context().platform.urls->open(
-            QUrl(app()->context().api.base() + QStringLiteral("/porter/join")));
+            QUrl(app()->context().api.base() + QStringLiteral("/porter/join")), LinkUse::Page);
     } catch (const std::exception &) {
     }
 }

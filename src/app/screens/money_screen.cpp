@@ -175,9 +175,11 @@ QString MoneyScreen::payText() const {
     return t(QStringLiteral("Pay the deposit"));
 }
 
+// The payment link opens in the browser, and only as a web address: a link the browser cannot
+// take, or one of another kind, is said not to open.
 void MoneyScreen::pay() {
-    if (showPay())
-        app()->context().platform.urls->open(QUrl(depositLink()));
+    if (showPay() && !app()->context().platform.urls->open(QUrl(depositLink().trimmed()), LinkUse::Page))
+        app()->context().navigator.notify(t(QStringLiteral("Could not open the payment link.")));
 }
 
 void MoneyScreen::load() {

@@ -154,16 +154,16 @@ void OrderPage::call() {
     if (!m_app || !showCall())
         return;
     const QString phone = text(*m_record, "phone");
-    if (!m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + phone)))
+    if (!m_app->context().platform.urls->open(QUrl(QStringLiteral("tel:") + phone), LinkUse::Call))
         _offerCopy(t(QStringLiteral("Nothing on this computer can make the call")), phone);
 }
 
-// The service's map link, in the application the system has for it.
+// The service's map link, in the browser (a web address only).
 void OrderPage::openMap() {
     if (!m_app || !showMap())
         return;
     const QString map = text(*m_record, "map");
-    if (!m_app->context().platform.urls->open(QUrl(map)))
+    if (!m_app->context().platform.urls->open(QUrl(map.trimmed()), LinkUse::Page))
         _offerCopy(t(QStringLiteral("Nothing on this computer can open the map")), map);
 }
 

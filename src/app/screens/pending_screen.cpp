@@ -173,9 +173,11 @@ QCoro::Task<> PendingScreen::_check() {
                                     : news.join(QStringLiteral(" · ")));
 }
 
+// The payment link opens in the browser, and only as a web address: a link the browser cannot
+// take, or one of another kind, is said not to open.
 void PendingScreen::pay() {
-    if (showPay())
-        app()->context().platform.urls->open(QUrl(depositLink()));
+    if (showPay() && !app()->context().platform.urls->open(QUrl(depositLink().trimmed()), LinkUse::Page))
+        app()->context().navigator.notify(t(QStringLiteral("Could not open the payment link.")));
 }
 
 void PendingScreen::call() {
@@ -183,7 +185,7 @@ void PendingScreen::call() {
     if (phone.isEmpty())
         return;
     const AppContext &c = app()->context();
-    if (!c.platform.urls->open(QUrl(QStringLiteral("tel:") + phone)))
+    if (!c.platform.urls->open(QUrl(QStringLiteral("tel:") + phone), LinkUse::Call))
         startDetached(offerToCopy(c.navigator, *c.platform.clipboard,
                                   t(QStringLiteral("Nothing on this computer can make the call")),
                                   t(QStringLiteral("Copy")), phone),
