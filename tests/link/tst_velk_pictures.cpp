@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -83,6 +84,33 @@ private Q_SLOTS:
 
         VelkPictureNetwork uncached{QString()};
         QVERIFY(!uncached.create(&owner)->cache());
+    }
+
+    // Only web addresses are fetched; any other address is refused unread, even one the
+    // toolkit's access could read (a local file, data:).
+    void onlyWebAddressesAreFetched_data() {
+        QTest::addColumn<QString>("address"); // "@file@": a picture file on this machine
+        QTest::newRow("a local file") << u"@file@"_s;
+        QTest::newRow("the application's own files") << u"qrc:/Delivery/Root.qml"_s;
+        QTest::newRow("data") << u"data:image/png;base64,iVBORw0KGgo="_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1:21/p.png"_s;
+        QTest::newRow("no host") << u"http:p.png"_s;
+    }
+    void onlyWebAddressesAreFetched() {
+        QFETCH(QString, address);
+        QTemporaryDir files;
+        QFile picture(files.filePath(u"p.png"_s));
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(png()) > 0);
+        picture.close();
+        const QUrl url = address == u"@file@"_s ? QUrl::fromLocalFile(picture.fileName()) : QUrl(address);
+        VelkPictureNetwork network(m_cache.path());
+        QObject owner;
+        QNetworkReply *reply = network.create(&owner)->get(QNetworkRequest(url));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || done.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::ProtocolUnknownError);
+        QVERIFY(reply->readAll().isEmpty());
+        reply->deleteLater();
     }
 
     // The cache is asked first only when the asker did not say otherwise.

@@ -386,6 +386,34 @@ private Q_SLOTS:
         QCOMPARE(plain.closeKey, u"velk-place-close-p"_s);
     }
 
+    // Pictures of image items and cards load only from web addresses; any other address shows
+    // no picture (a card then shows its icon and text).
+    void picturesOnlyFromTheWeb_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("picture"); // empty: none
+        QTest::newRow("https") << u" https://p/a.png "_s << u"https://p/a.png"_s;
+        QTest::newRow("http") << u"http://127.0.0.1:8443/static/img/banner.png"_s
+                              << u"http://127.0.0.1:8443/static/img/banner.png"_s;
+        QTest::newRow("a local file") << u"file:///C:/Users/partner/Pictures/door.jpg"_s << QString();
+        QTest::newRow("the application's own files") << u"qrc:/Delivery/HomeShell.qml"_s << QString();
+        QTest::newRow("an image provider") << u"image://hud/scooter"_s << QString();
+        QTest::newRow("a Windows share") << u"\\\\server\\share\\p.png"_s << QString();
+        QTest::newRow("a share without a scheme") << u"//server/share/p.png"_s << QString();
+        QTest::newRow("a file on a share") << u"file://server/share/p.png"_s << QString();
+    }
+    void picturesOnlyFromTheWeb() {
+        QFETCH(QString, address);
+        QFETCH(QString, picture);
+        Json image = {{"type", "image"}, {"src", toStd(address)}};
+        QCOMPARE(viewOf(QByteArray::fromStdString(image.dump()).constData()).picture, picture);
+        Json cards = {{"type", "cards"},
+                      {"items", {{{"img", toStd(address)}, {"icon", "📦"}, {"text", "Seal"}}}}};
+        const QVariantMap card =
+            viewOf(QByteArray::fromStdString(cards.dump()).constData()).cards[0].toVariant();
+        QCOMPARE(card.value(u"hasPicture"_s).toBool(), !picture.isEmpty());
+        QCOMPARE(card.value(u"picture"_s).toString(), picture);
+    }
+
     void countdownTexts_data() {
         QTest::addColumn<QString>("until");
         QTest::addColumn<QString>("text");

@@ -1,7 +1,7 @@
-// The network access of the UI engine, through which pictures from the web load (placements):
-// each access manager it makes keeps a disk cache in the application's cache folder and asks the
-// cache first, so the pictures of the last good reply show without signal and nothing loads
-// twice. It trusts what the service client trusts: the default TLS configuration, which start-up
+// The network access of the UI engine, through which pictures from the web load (placements),
+// from web addresses (https, http) only. Each access manager it makes keeps a disk cache in the
+// application's cache folder and asks the cache first, so the pictures of the last good reply
+// show without signal and nothing loads twice. It trusts what the service client trusts: the default TLS configuration, which start-up
 // extends with the build's extra CA before anything is loaded.
 #pragma once
 

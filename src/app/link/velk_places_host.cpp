@@ -1,6 +1,7 @@
 #include "velk_places_host.h"
 
 #include "platform/clock.h"
+#include "platform/outside_links.h"
 #include "velk_places.h"
 
 #include <chrono>
@@ -96,7 +97,7 @@ VelkPlaceView VelkPlaceView::of(const Json &item) {
     const QString label = s(item, "label");
     switch (view.kind) {
     case Kind::Image:
-        view.picture = s(item, "src");
+        view.picture = pictureAddress(s(item, "src")); // from the web only, else no picture
         view.pictureLink = s(item, "link");
         view.pictureAlt = s(item, "alt");
         view.caption = s(item, "caption");
@@ -125,7 +126,7 @@ VelkPlaceView VelkPlaceView::of(const Json &item) {
         view.title = title;
         const Json *cards = member(item, "items");
         for (const Json &card : VelkPlaces::_list(cards ? *cards : Json()))
-            view.cards << VelkPlaceCard{::text(card, "url").trimmed(), ::text(card, "img").trimmed(),
+            view.cards << VelkPlaceCard{::text(card, "url").trimmed(), pictureAddress(::text(card, "img")),
                                         ::text(card, "icon"), ::text(card, "title"), ::text(card, "text")};
         break;
     }
