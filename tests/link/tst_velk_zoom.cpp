@@ -168,6 +168,22 @@ private Q_SLOTS:
         expectShift(shift);
     }
 
+    // What the keyboard's focus reaches on the magnified page is panned into sight, no further
+    // than needed; at 100 % there is nothing to pan.
+    void theFocusIsPannedIntoSight() {
+        m_zoom->show(QRectF(500, 100, 50, 50));
+        expectShift(QPointF());
+        m_zoom->zoomBy(2, QPointF(0, 0));
+        m_zoom->show(QRectF(100, 100, 50, 50)); // already in sight
+        expectShift(QPointF());
+        m_zoom->show(QRectF(500, 900, 50, 40)); // right of and below the view
+        expectShift(QPointF(-150, -140));
+        m_zoom->show(QRectF(-100, 20, 50, 50)); // left of it
+        expectShift(QPointF(-50, -140));
+        m_zoom->show(QRectF(10, -300, 500, 50)); // wider than the view: its left edge first
+        expectShift(QPointF(-60, 0));
+    }
+
     void aSmallerWindowKeepsThePageCovered() {
         m_zoom->zoomBy(2, QPointF(400, 800));
         expectShift(QPointF(-400, -800));

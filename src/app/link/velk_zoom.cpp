@@ -98,6 +98,16 @@ bool VelkZoomState::wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int 
     return true;
 }
 
+void VelkZoomState::show(QRectF rect) {
+    const auto along = [](qreal start, qreal end, qreal view) {
+        if (end - start > view || start < 0)
+            return -start;
+        return end > view ? view - end : 0.0;
+    };
+    panBy(QPointF(along(rect.left(), rect.right(), m_viewWidth),
+                  along(rect.top(), rect.bottom(), m_viewHeight)));
+}
+
 void VelkZoomState::setMatrix(const QMatrix4x4 &matrix) {
     apply(largestScaleOf(matrix), matrix.map(QPointF(0, 0)));
 }

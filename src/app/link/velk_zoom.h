@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <qqmlregistration.h>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 
 class QWheelEvent;
@@ -71,6 +72,9 @@ public:
     // `notchPan`), and gives false at 100 %, where there is nothing to pan.
     Q_INVOKABLE bool wheel(QPointF at, QPoint angleDelta, QPoint pixelDelta, int modifiers);
     static constexpr qreal notchPan = 60; // three lines of 20 units
+    // Pans the magnified page just far enough to show `rect` (in the view's coordinates) whole,
+    // its top left first when it is larger than the view: where the keyboard's focus went.
+    Q_INVOKABLE void show(QRectF rect);
     // Sets any transformation, as a viewer writes it; the scale follows by the rule above.
     Q_INVOKABLE void setMatrix(const QMatrix4x4 &matrix);
     // Back to 100 % with no shift.

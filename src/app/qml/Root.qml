@@ -21,6 +21,12 @@ Item {
         when: root.Window.window !== null
     }
 
+    // Whatever takes the keyboard's focus is scrolled into sight, and Tab follows the rows of a
+    // list in the order they are shown.
+    FocusInView {
+        window: root.Window.window
+    }
+
     // The page wrapper: the placements around the pages, and inside them the page zoom around
     // everything the navigator shows (the first screen, pages, notices, sheets and dialogs).
     VelkPlacesHost {

@@ -56,6 +56,11 @@ Item {
         }
     }
 
+    // What takes the keyboard's focus on the magnified page is panned into sight.
+    function showInView(rect) {
+        zoomState.show(rect)
+    }
+
     // Ctrl + wheel over any part of the page, before the page could scroll with it.
     VelkZoomWheel {
         anchors.fill: parent

@@ -89,4 +89,6 @@ T.Button {
         border.color: control.outlined ? Theme.outlinedButtonOutline : Theme.primary
         FocusRing { control: control }
     }
+    // Enter presses it as Space does while its focus came from the keyboard.
+    EnterPresses { control: control }
 }

@@ -34,4 +34,6 @@ T.RoundButton {
         glowStrength: 0.5
         FocusRing { control: control }
     }
+    // Enter presses it as Space does while its focus came from the keyboard.
+    EnterPresses { control: control }
 }

@@ -41,4 +41,6 @@ T.TabButton {
         }
         FocusRing { control: control }
     }
+    // Enter presses it as Space does while its focus came from the keyboard.
+    EnterPresses { control: control }
 }

@@ -31,4 +31,6 @@ T.ToolButton {
         color: control.down || control.hovered ? Theme.alpha(Theme.primary, 0.12) : "transparent"
         FocusRing { control: control }
     }
+    // Enter presses it as Space does while its focus came from the keyboard.
+    EnterPresses { control: control }
 }
