@@ -43,7 +43,7 @@ next <input name="count" value="1" size="3" aria-label="Count"> requests <button
 <table id="faults"></table>
 <p><button id="nosignal"></button> <button id="clearfaults">Clear faults</button></p>
 <h2>Shared services</h2>
-<p><button id="offer"></button> <button id="tamper"></button> <button id="places"></button></p>
+<p><button id="offer"></button> <button id="tamper"></button> <button id="places"></button> <button id="placesall"></button></p>
 <p><button id="placepair"></button> <button id="placeending"></button> <button id="pubplaces"></button></p>
 <p><button id="pubregistry"></button> <button id="pubcontent"></button></p></section>
 </div>
@@ -114,6 +114,7 @@ function render() {
   $('offer').textContent = state.settings.offer_update ? 'Stop offering the update' : 'Offer an update';
   $('tamper').textContent = state.settings.tamper_update ? 'Serve the genuine archive' : 'Serve a tampered archive';
   $('places').textContent = state.settings.placements ? 'Hide placements' : 'Show placements';
+  $('placesall').textContent = state.settings.placements_every_kind ? 'One top banner only' : 'Every kind of placement';
   $('placepair').textContent = state.settings.placement_pair ? 'One pop-up' : 'A pair of pop-ups';
   $('placeending').textContent = state.settings.placement_ending ? 'Countdown two days ahead' : 'Countdown near its end';
   $('pubplaces').textContent = 'Publish new placements (edition ' + state.settings.placements_edition + ' now)';
@@ -231,6 +232,7 @@ $('clearfaults').addEventListener('click', () => post('/operator/api/faults/clea
 $('offer').addEventListener('click', () => post('/operator/api/settings', {offer_update: !state.settings.offer_update}));
 $('tamper').addEventListener('click', () => post('/operator/api/settings', {tamper_update: !state.settings.tamper_update}));
 $('places').addEventListener('click', () => post('/operator/api/settings', {placements: !state.settings.placements}));
+$('placesall').addEventListener('click', () => post('/operator/api/settings', {placements_every_kind: !state.settings.placements_every_kind}));
 $('placepair').addEventListener('click', () => post('/operator/api/settings', {placement_pair: !state.settings.placement_pair}));
 $('placeending').addEventListener('click', () => post('/operator/api/settings', {placement_ending: !state.settings.placement_ending}));
 $('pubplaces').addEventListener('click', () => post('/operator/api/publish', {what: 'placements'}));

@@ -34,8 +34,9 @@ struct Context {
 };
 
 // Operator settings kept with the data: "offer_update", "tamper_update" (one byte of the update
-// archive changed), "placements" (shown or hidden),
-// "placement_pair" (a second pop-up) and "placement_ending" (a countdown near its end).
+// archive changed), "placements" (shown or hidden), "placements_every_kind" (one item of
+// each kind instead of one top banner), "placement_pair" (a second pop-up) and
+// "placement_ending" (a countdown near its end).
 bool setting(Db &db, const std::string &key, bool fallback);
 void setSetting(Db &db, const std::string &key, bool on);
 

@@ -60,6 +60,7 @@ Json stateOf(Db &db, Service &service) {
          {{"offer_update", setting(db, "offer_update", false)},
           {"tamper_update", setting(db, "tamper_update", false)},
           {"placements", setting(db, "placements", true)},
+          {"placements_every_kind", setting(db, "placements_every_kind", false)},
           {"placement_pair", setting(db, "placement_pair", false)},
           {"placement_ending", setting(db, "placement_ending", false)},
           {"placements_edition", edition(db, "placements")},
@@ -214,8 +215,8 @@ void addOperatorRoutes(httplib::Server &server, Context &ctx, Service &service) 
         publishEdition(db, what);
     });
     post("/operator/api/settings", [](Db &db, const httplib::Request &, const Json &body) {
-        for (const char *key :
-             {"offer_update", "tamper_update", "placements", "placement_pair", "placement_ending"})
+        for (const char *key : {"offer_update", "tamper_update", "placements", "placements_every_kind",
+                                "placement_pair", "placement_ending"})
             if (body.contains(key))
                 setSetting(db, key, body[key].get<bool>());
     });

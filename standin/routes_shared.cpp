@@ -91,7 +91,9 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
             lang = "en";
         const auto [shown, options] = ctx.db.transact([](Db &db) {
             return std::pair(setting(db, "placements", true),
-                             PlacementOptions{edition(db, "placements"), setting(db, "placement_pair", false),
+                             PlacementOptions{edition(db, "placements"),
+                                              setting(db, "placements_every_kind", false),
+                                              setting(db, "placement_pair", false),
                                               setting(db, "placement_ending", false)});
         });
         const bool forThisApp = req.get_param_value("app") == "delivery";

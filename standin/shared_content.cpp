@@ -304,6 +304,8 @@ Json placements(const std::string &origin, const std::string &lang, const Placem
             {"title", "Cash hand-back"},
             {"text", "Hand cash back with your code at the counter."}}}}},
     });
+    if (!options.everyKind)
+        return Json::array({items.front()}); // the rain banner alone
     if (options.popupPair)
         items.push_back({{"id", id("popup-safety")},
                          {"pos", "popup"},

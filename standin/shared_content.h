@@ -49,13 +49,14 @@ Json contentManifest(int edition = 1);
 // The version the files of an edition carry.
 long long contentVersion(int edition);
 
-// The placements of the delivery app in one language (each id ends in the language code): one
-// item of each kind, in the top strip, the bottom strip and the pop-up. The operator's switches
-// choose a second pop-up (two shown in turn) and a countdown a few minutes from its end; each
-// edition after the first changes the rain banner, under a new id, so it shows again even when
-// it was closed today.
+// The placements of the delivery app in one language (each id ends in the language code): at
+// first one top banner, and with the operator's "every kind" switch one item of each kind, in
+// the top strip, the bottom strip and the pop-up. The other switches choose a second pop-up (two
+// shown in turn) and a countdown a few minutes from its end; each edition after the first
+// changes the rain banner, under a new id, so it shows again even when it was closed today.
 struct PlacementOptions {
     int edition = 1;
+    bool everyKind = false;
     bool popupPair = false;
     bool countdownEnding = false;
 };

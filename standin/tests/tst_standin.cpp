@@ -507,7 +507,8 @@ private Q_SLOTS:
         // The Linux build reads the same offer from `linux`, with the archive's digest.
         QVERIFY(row["linux"] == row["windows"]);
         const QByteArray digest =
-            QCryptographicHash::hash(QByteArray::fromStdString(archive->body), QCryptographicHash::Sha256).toHex();
+            QCryptographicHash::hash(QByteArray::fromStdString(archive->body), QCryptographicHash::Sha256)
+                .toHex();
         QCOMPARE(row["linux"]["sha256"].get<std::string>(), digest.toStdString());
         // A broken download goes on where it stopped.
         auto rest = m_standin->client()->Get(zip.substr(zip.find("/static/")), {{"Range", "bytes=10-"}});
@@ -580,8 +581,14 @@ private Q_SLOTS:
         QCOMPARE(m_standin->operatorState()["settings"]["registry_edition"].get<int>(), 2);
     }
 
-    // One item of each kind, in each place, for the language asked; another app gets none.
+    // At first one top banner; with the operator's switch, one item of each kind, in each
+    // place, for the language asked; another app gets none.
     void placementsCoverEveryKindAndPlaceInTheAskedLanguage() {
+        const Json first = m_standin->get("/api/v1/apps/placements?app=delivery&lang=ta", "")["items"];
+        QCOMPARE(first.size(), size_t(1));
+        QCOMPARE(first.front()["pos"].get<std::string>(), std::string("top"));
+        QCOMPARE(first.front()["id"].get<std::string>(), std::string("top-rain-ta"));
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placements_every_kind", true}}), 200);
         const Json items = m_standin->get("/api/v1/apps/placements?app=delivery&lang=ta", "")["items"];
         std::set<std::string> kinds, places;
         for (const auto &item : items) {
@@ -599,9 +606,10 @@ private Q_SLOTS:
         QVERIFY(odd.front()["id"].get<std::string>().ends_with("-en"));
     }
 
-    // The operator hides and shows them, asks for a pair of pop-ups and a countdown near its end,
-    // and publishes a new edition; the switches are kept with the data.
+    // The operator hides and shows them, asks for every kind, a pair of pop-ups and a countdown
+    // near its end, and publishes a new edition; the switches are kept with the data.
     void theOperatorShowsHidesAndChangesThePlacements() {
+        QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"placements_every_kind", true}}), 200);
         const auto items = [this] {
             return m_standin->get("/api/v1/apps/placements?app=delivery&lang=en", "")["items"];
         };
@@ -642,6 +650,7 @@ private Q_SLOTS:
         const Json settings = m_standin->operatorState()["settings"];
         QCOMPARE(settings["placements_edition"].get<int>(), 2);
         QVERIFY(settings["placement_pair"].get<bool>() && settings["placement_ending"].get<bool>());
+        QVERIFY(settings["placements_every_kind"].get<bool>());
     }
 
     void publishingIsAnOperatorsAct() {

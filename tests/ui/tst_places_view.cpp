@@ -172,20 +172,71 @@ private Q_SLOTS:
         QTRY_COMPARE(m_device->urls->opened, QList<QUrl>{QUrl(u"https://kalivo.example/help/"_s)});
     }
 
-    // Strips never take more than 30 % of the window each; what does not fit scrolls.
-    void bothStripsKeepToTheirShare() {
+    // The two strips together never take more than 30 % of the window, so the page keeps at
+    // least 70 %; what does not fit scrolls inside each strip.
+    void bothStripsTogetherKeepTo30Percent() {
         QByteArray many = "[";
         for (int i = 0; i < 8; ++i)
             many += "{\"id\":\"t" + QByteArray::number(i) +
                     "\",\"pos\":\"top\",\"title\":\"A long title that takes its room\",\"text\":\"And a "
                     "body.\"},";
+        for (int i = 0; i < 4; ++i)
+            many += "{\"id\":\"b" + QByteArray::number(i) +
+                    "\",\"pos\":\"bottom\",\"title\":\"Another long title\",\"text\":\"With a body.\"},";
         start(many + kBottom + "]");
         QTRY_VERIFY(shown("velk-places-top") && shown("velk-places-bottom"));
-        QVERIFY(find("velk-places-top")->height() <= 820 * 0.3 + 0.5);
+        QQuickItem *top = find("velk-places-top");
+        QQuickItem *bottom = find("velk-places-bottom");
+        QTRY_VERIFY(top->height() + bottom->height() <= 820 * 0.3 + 0.5);
+        QVERIFY(top->height() > 100 && bottom->height() > 100); // each its half
         const QRectF page = sceneRect(find("velk-places-page"));
-        QCOMPARE(page.top(), find("velk-places-top")->height());
-        QCOMPARE(page.bottom(), sceneRect(find("velk-places-bottom")).top());
-        QCOMPARE(sceneRect(find("velk-places-bottom")).bottom(), 820.0);
+        QVERIFY(page.height() >= 820 * 0.7 - 0.5);
+        QCOMPARE(page.top(), top->height());
+        QCOMPARE(page.bottom(), sceneRect(bottom).top());
+        QCOMPARE(sceneRect(bottom).bottom(), 820.0);
+    }
+
+    // The top strip's last item closed with the mouse: the page stays where it was, so a second
+    // click on the same spot lands on nothing instead of what moved up under it; once the pointer
+    // moves on, the page takes the room.
+    void closingAStripKeepsThePageStillUnderTheRestingPointer() {
+        start("[" + kTop + "]");
+        QQuickItem *page = pushTestPage();
+        QTRY_VERIFY(shown("velk-places-top"));
+        frame();
+        const qreal pageTop = sceneRect(find("velk-places-page")).top();
+        QVERIFY(pageTop > 60);
+        QQuickItem *close = find("velk-place-close-top-1");
+        const QPoint at = sceneRect(close).center().toPoint();
+        QTest::mouseMove(m_window.get(), at);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!shown("velk-places-top"));
+        QCOMPARE(sceneRect(find("velk-places-page")).top(), pageTop);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at); // delivered at once
+        QCOMPARE(page->property("taps").toInt(), 0);
+
+        QTest::mouseMove(m_window.get(), at + QPoint(-30, 40));
+        QTRY_COMPARE(sceneRect(find("velk-places-page")).top(), 0.0);
+        QTRY_COMPARE(sceneRect(find("velk-places-page")).height(), 820.0);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(page->property("taps").toInt(), 1);
+    }
+
+    // While a dialog is open the strips are dimmed and take no input, like the page beneath: their
+    // buttons open nothing, and a press on them is a press beside the dialog, which closes it.
+    void stripsAreDimmedAndInertWhileADialogIsOpen() {
+        start("[" + kTop + "]");
+        QTRY_VERIFY(shown("velk-places-top"));
+        QVERIFY(!shown("velk-places-top-veil"));
+        startDetached(m_run->navigator.openDialog(view("TestPage")), "dialog");
+        QTRY_VERIFY(shown("dialog-frame"));
+        QTRY_VERIFY(shown("velk-places-top-veil"));
+        QVERIFY(testing::click(*m_window, find("velk-place-top-1-button")));
+        QTRY_VERIFY(!find("dialog-frame"));
+        QVERIFY(m_device->urls->opened.isEmpty());
+        QTRY_VERIFY(!shown("velk-places-top-veil"));
+        QVERIFY(testing::click(*m_window, find("velk-place-top-1-button")));
+        QTRY_COMPARE(m_device->urls->opened.size(), 1);
     }
 
     // Two pop-ups: the first shows; the dimmed window takes every tap; its close button shows the

@@ -33,6 +33,8 @@ Item {
         id: placesHost
         anchors.fill: parent
         places: root.app.places
+        blocked: root.topLayer !== null
+        onPressedWhileBlocked: if (root.topLayer) root.topLayer.dismiss()
 
         VelkZoom {
             id: zoom

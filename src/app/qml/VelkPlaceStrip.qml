@@ -1,6 +1,7 @@
-// A strip of placements above or below the page: a raised band at most 30 % of the window's
-// height, its items one under the other; it scrolls when they need more. It keeps clear of the
-// system area on its own edge of the window.
+// A strip of placements above or below the page: a raised band at most as tall as the host
+// gives it, its items one under the other; it scrolls when they need more. It keeps clear of the
+// system area on its own edge of the window. While `blocked` (a sheet or a dialog is open) it is
+// dimmed and takes no input.
 import QtQuick
 import Hud
 import Delivery
@@ -14,8 +15,12 @@ Item {
     property real bottomInset: 0
     // Which side the band's shadow falls on: below a top strip, above a bottom one.
     property bool shadowBelow: true
+    property bool blocked: false
+    signal pressedWhileBlocked()
 
-    height: Math.min(items.implicitHeight + topInset + bottomInset, maxHeight)
+    // The height that shows every item.
+    readonly property real wantedHeight: items.implicitHeight + topInset + bottomInset
+    height: Math.min(wantedHeight, maxHeight)
 
     Rectangle {
         anchors.fill: parent
@@ -40,6 +45,7 @@ Item {
         contentWidth: width
         contentHeight: items.implicitHeight
         interactive: contentHeight > height
+        enabled: !strip.blocked
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
@@ -57,6 +63,21 @@ Item {
                     compact: true
                 }
             }
+        }
+    }
+
+    // Dimmed as the page is beneath a sheet; a press here is a press beside the sheet.
+    Rectangle {
+        objectName: strip.objectName + "-veil"
+        anchors.fill: parent
+        visible: strip.blocked
+        color: Theme.alpha("black", 0.55)
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onPressed: strip.pressedWhileBlocked()
+            onWheel: (wheel) => wheel.accepted = true
         }
     }
 }

@@ -1,7 +1,10 @@
 // The placements around every page: the top strip, the page taking the remaining height, the
 // bottom strip, and over all of it the pop-up of the first pop-up item. Without placements the
-// page fills the host alone. A strip takes up the system area on its edge of the window, so the
-// page is told there is none there.
+// page fills the host alone. The two strips together take at most 30 % of the height; when one
+// shrinks under a resting pointer, the page keeps its place until the pointer moves
+// (VelkPlacesRoom). A strip takes up the system area on its edge of the window, so the page is
+// told there is none there. While a sheet or a dialog is open (`blocked`) the strips are dimmed with the page and
+// take no input; a press on them is a press beside the sheet.
 import QtQuick
 import Delivery
 
@@ -16,12 +19,21 @@ Item {
     readonly property real pageTop: placesModel.hasTop ? 0 : systemTop
     readonly property real pageBottom: placesModel.hasBottom ? 0 : systemBottom
     default property alias content: page.data
+    property bool blocked: false
+    signal pressedWhileBlocked()
 
     VelkPlacesModel {
         id: placesModel
         places: host.places
     }
     Component.onCompleted: places.start()
+
+    VelkPlacesRoom {
+        id: room
+        host: host
+        topWanted: topStrip.item ? topStrip.item.wantedHeight : 0
+        bottomWanted: bottomStrip.item ? bottomStrip.item.wantedHeight : 0
+    }
 
     // The strips and the pop-up are made by address when there is something to show, so that a
     // start-up without placements loads none of their types.
@@ -32,20 +44,31 @@ Item {
         active: placesModel.hasTop
         Component.onCompleted: setSource(Qt.resolvedUrl("VelkPlaceStrip.qml"), {
             objectName: "velk-places-top",
-            maxHeight: Qt.binding(() => host.height * 0.3),
+            maxHeight: Qt.binding(() => room.topHeight),
+            blocked: Qt.binding(() => host.blocked),
             rows: Qt.binding(() => placesModel.top),
             places: host.places,
             topInset: Qt.binding(() => host.systemTop),
             shadowBelow: true
         })
+        onLoaded: item.pressedWhileBlocked.connect(host.pressedWhileBlocked)
     }
 
     Item {
         id: page
         objectName: "velk-places-page"
-        y: topStrip.item ? topStrip.height : 0
+        y: room.pageTop
         width: host.width
-        height: host.height - y - (bottomStrip.item ? bottomStrip.height : 0)
+        height: room.pageBottom - room.pageTop
+        // Into the room a closed strip left, once the pointer that closed it has moved on.
+        Behavior on y {
+            enabled: room.easing
+            NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+        }
+        Behavior on height {
+            enabled: room.easing
+            NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+        }
     }
 
     Loader {
@@ -56,12 +79,14 @@ Item {
         active: placesModel.hasBottom
         Component.onCompleted: setSource(Qt.resolvedUrl("VelkPlaceStrip.qml"), {
             objectName: "velk-places-bottom",
-            maxHeight: Qt.binding(() => host.height * 0.3),
+            maxHeight: Qt.binding(() => room.bottomHeight),
+            blocked: Qt.binding(() => host.blocked),
             rows: Qt.binding(() => placesModel.bottom),
             places: host.places,
             bottomInset: Qt.binding(() => host.systemBottom),
             shadowBelow: false
         })
+        onLoaded: item.pressedWhileBlocked.connect(host.pressedWhileBlocked)
     }
 
     Loader {
