@@ -138,6 +138,13 @@ const std::map<QString, Layout> &layouts() {
          {{QStringLiteral("text"), QStringLiteral("countdown")},
           {QStringLiteral("buttons"), QStringLiteral("image")},
           {}}},
+        // Every kind at once, as the stand-in's operator can publish them: the strips share
+        // 30 % of the window and scroll.
+        {QStringLiteral("places-every-kind"),
+         {{QStringLiteral("text"), QStringLiteral("countdown"), QStringLiteral("quote")},
+          {QStringLiteral("buttons"), QStringLiteral("image"), QStringLiteral("video"),
+           QStringLiteral("cards")},
+          {}}},
         {QStringLiteral("places-popup-text"), {{}, {}, {QStringLiteral("plain")}}},
         {QStringLiteral("places-popup-image"), {{}, {}, {QStringLiteral("image")}}},
         {QStringLiteral("places-popup-cards"), {{}, {}, {QStringLiteral("cards")}}},

@@ -1,7 +1,8 @@
 // Scenes with placements, for the screenshot tool and the layout check: a working partner's jobs
 // tab without signal, with the placements of the last good reply in the device's copy: strips at
-// the top and the bottom ("places"), a pop-up of each kind ("places-popup-<kind>"), and a page
-// magnified to 150 % under a top strip ("zoomed"). Their pictures come from the scene's service.
+// the top and the bottom ("places", and every kind at once, "places-every-kind"), a pop-up of
+// each kind ("places-popup-<kind>"), and a page magnified to 150 % under a top strip ("zoomed").
+// Their pictures come from the scene's service.
 #pragma once
 
 #include <QByteArray>

@@ -37,6 +37,7 @@ const QList<Scene> &stagedScenes() {
         {"update under way", scene("apps-updating")},
         {"photo picker", scene("photo-picker")},
         {"placement strips", scene("places")},
+        {"placement strips, every kind", scene("places-every-kind")},
         {"pop-up, text", scene("places-popup-text")},
         {"pop-up, picture", scene("places-popup-image")},
         {"pop-up, cards", scene("places-popup-cards")},
