@@ -98,8 +98,27 @@ private Q_SLOTS:
         QVERIFY(m_room->easing());
     }
 
-    // Without a pointer over the window (keyboard, touch) the page follows at once; a strip that
-    // grows always takes its room at once; a new window size ends a hold.
+    // Items of the top strip closed: the bottom strip, which could now take a larger share,
+    // waits with the page until the pointer moves on.
+    void theOtherStripWaitsWithThePage() {
+        m_room->setTopWanted(400);
+        m_room->setBottomWanted(500);
+        QCOMPARE(m_room->topHeight(), 150.0);
+        QCOMPARE(m_room->bottomHeight(), 150.0);
+        m_room->pointerAt(QPointF(380, 20));
+        m_room->setTopWanted(50);
+        QCOMPARE(m_room->topHeight(), 50.0);
+        QCOMPARE(m_room->bottomHeight(), 150.0);
+        QCOMPARE(m_room->pageTop(), 150.0);
+        QCOMPARE(m_room->pageBottom(), 850.0);
+        m_room->pointerAt(QPointF(200, 300));
+        QCOMPARE(m_room->bottomHeight(), 250.0);
+        QCOMPARE(m_room->pageTop(), 50.0);
+        QCOMPARE(m_room->pageBottom(), 750.0);
+    }
+
+    // Without a pointer over the window (keyboard, touch) the page follows at once; while held,
+    // a strip grows back no further than it was; a new window size ends a hold.
     void whenThePageFollowsAtOnce() {
         m_room->setTopWanted(200);
         m_room->setTopWanted(100);
@@ -111,10 +130,11 @@ private Q_SLOTS:
         QCOMPARE(m_room->pageTop(), 100.0);
         m_room->setTopWanted(80); // grows again, still within the held place
         QCOMPARE(m_room->pageTop(), 100.0);
-        m_room->setTopWanted(140); // past it: the strip takes its room
-        QCOMPARE(m_room->pageTop(), 140.0);
+        m_room->setTopWanted(140); // past it: the strip scrolls within what it had
+        QCOMPARE(m_room->topHeight(), 100.0);
+        QCOMPARE(m_room->pageTop(), 100.0);
         m_room->setTopWanted(50);
-        QCOMPARE(m_room->pageTop(), 140.0);
+        QCOMPARE(m_room->pageTop(), 100.0);
         m_host->setHeight(900);
         QCOMPARE(m_room->pageTop(), 50.0);
     }

@@ -83,19 +83,18 @@ bool VelkPlacesRoom::eventFilter(QObject *watched, QEvent *event) {
 
 void VelkPlacesRoom::pointerAt(QPointF at) {
     m_pointer = at;
-    if ((m_heldTop || m_heldBottom) && QLineF(at, m_restingAt).length() > stillness)
+    if (m_held && QLineF(at, m_restingAt).length() > stillness)
         release();
 }
 
 void VelkPlacesRoom::pointerLeft() {
     m_pointer.reset();
-    if (m_heldTop || m_heldBottom)
+    if (m_held)
         release();
 }
 
 void VelkPlacesRoom::release() {
-    m_heldTop.reset();
-    m_heldBottom.reset();
+    m_held.reset();
     update(true);
 }
 
@@ -108,31 +107,26 @@ void VelkPlacesRoom::setEasing(bool easing) {
 
 void VelkPlacesRoom::update(bool eased) {
     const qreal height = m_host ? m_host->height() : 0;
-    const VelkStripHeights strips = heightsFor(m_topWanted, m_bottomWanted, height);
-    const qreal top = strips.top;
-    const qreal bottom = height - strips.bottom;
+    VelkStripHeights strips = heightsFor(m_topWanted, m_bottomWanted, height);
     if (!qFuzzyCompare(height + 1, m_height + 1) || !m_pointer || eased) {
         // A new window size lays everything out anew; without a resting pointer, or once it has
         // moved on, nothing is held.
-        m_heldTop.reset();
-        m_heldBottom.reset();
-    } else {
-        const bool holding = m_heldTop || m_heldBottom;
-        // A strip that grows takes its room at once; one that shrinks leaves the page in place.
-        if (m_heldTop && top >= *m_heldTop)
-            m_heldTop.reset();
-        else if (!m_heldTop && top < m_pageTop)
-            m_heldTop = m_pageTop;
-        if (m_heldBottom && bottom <= *m_heldBottom)
-            m_heldBottom.reset();
-        else if (!m_heldBottom && bottom > m_pageBottom)
-            m_heldBottom = m_pageBottom;
-        if (!holding && (m_heldTop || m_heldBottom))
-            m_restingAt = *m_pointer;
+        m_held.reset();
+    } else if (!m_held && (strips.top < m_strips.top || strips.bottom < m_strips.bottom)) {
+        // A strip shrank under the resting pointer: the page keeps its edges, and the other strip
+        // does not grow into the share it was left, until the pointer moves on.
+        m_held = Held{m_pageTop, m_pageBottom, m_strips};
+        m_restingAt = *m_pointer;
+    }
+    if (m_held) {
+        // Either strip may shrink further or grow back within what it had, never past it, so
+        // neither reaches over the page.
+        strips.top = std::min(strips.top, m_held->strips.top);
+        strips.bottom = std::min(strips.bottom, m_held->strips.bottom);
     }
     m_height = height;
-    const qreal pageTop = m_heldTop.value_or(top);
-    const qreal pageBottom = m_heldBottom.value_or(bottom);
+    const qreal pageTop = m_held ? m_held->pageTop : strips.top;
+    const qreal pageBottom = m_held ? m_held->pageBottom : height - strips.bottom;
     const bool same = qFuzzyCompare(pageTop + 1, m_pageTop + 1) &&
                       qFuzzyCompare(pageBottom + 1, m_pageBottom + 1) &&
                       qFuzzyCompare(strips.top + 1, m_strips.top + 1) &&

@@ -2,9 +2,9 @@
 // strips together take at most 30 % of it, so the page always keeps at least 70 %: a strip that
 // needs less than half of that room takes only what it needs and leaves the rest to the other,
 // and each scrolls inside what it gets. When a strip shrinks (the partner closed one of its
-// items) while the mouse pointer rests over the window, the page keeps its place until the
-// pointer moves, so the next click lands on what was under it; then the page eases into the
-// room it has gained.
+// items) while the mouse pointer rests over the window, the page keeps its place (and the other
+// strip does not grow into the share it was left) until the pointer moves, so the next click
+// lands on what was under it; then the page eases into the room it has gained.
 #pragma once
 
 #include <optional>
@@ -84,8 +84,12 @@ private:
     VelkStripHeights m_strips;
     qreal m_pageTop = 0;
     qreal m_pageBottom = 0;
-    // The edges the page keeps while the pointer rests, and where it rests.
-    std::optional<qreal> m_heldTop, m_heldBottom;
+    // What stays while the pointer rests after a strip shrank, and where it rests.
+    struct Held {
+        qreal pageTop, pageBottom;
+        VelkStripHeights strips;
+    };
+    std::optional<Held> m_held;
     std::optional<QPointF> m_pointer;
     QPointF m_restingAt;
     bool m_easing = false;
