@@ -21,9 +21,9 @@ const QByteArray partner =
 QByteArray manyJobs() {
     QByteArray board;
     for (int id = 3001; id <= 3014; ++id)
-        board += QByteArray(board.isEmpty() ? "" : ",") + "{\"id\":" + QByteArray::number(id) + ",\"area\":\"Area " +
-                 QByteArray::number(id) + "\",\"order_no\":\"FM-" + QByteArray::number(id) +
-                 "\",\"count\":2,\"km\":3.1,\"fee\":40}";
+        board += QByteArray(board.isEmpty() ? "" : ",") + "{\"id\":" + QByteArray::number(id) +
+                 ",\"area\":\"Area " + QByteArray::number(id) + "\",\"order_no\":\"FM-" +
+                 QByteArray::number(id) + "\",\"count\":2,\"km\":3.1,\"fee\":40}";
     return "{\"runs\":[{\"id\":41,\"order_no\":\"K-41\",\"name\":\"Ravi\",\"address\":\"12 MG Road\"},"
            "{\"id\":42,\"order_no\":\"K-42\",\"name\":\"Meena\",\"address\":\"4 Hosur Road\"}],"
            "\"board\":[" +

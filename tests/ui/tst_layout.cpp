@@ -3,15 +3,15 @@
 #include "scenes.h"
 #include "support/scene.h"
 
-#include <algorithm>
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
 bool isText(const QQuickItem *item) {
-    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||
-           item->inherits("QQuickTextInput");
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
 }
 
 // The part of a text item that its letters cover, in its own coordinates.
@@ -82,8 +82,7 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
     if (painted.width() > text->width() + 1 && text->width() > 0)
         faults << QStringLiteral("wider than its box (%1 > %2)").arg(painted.width()).arg(text->width());
     bool firstParent = true;
-    for (const QQuickItem *holder = text->parentItem(); holder && holder != top;
-         holder = holder->parentItem()) {
+    for (const QQuickItem *holder = text->parentItem(); holder && holder != top; holder = holder->parentItem()) {
         const bool sized = holder->width() > 0 && holder->height() > 0;
         const bool scrolls = holder->inherits("QQuickFlickable") ||
                              (holder->parentItem() && holder->parentItem()->inherits("QQuickFlickable"));
@@ -98,13 +97,11 @@ QStringList faultsOf(const QQuickItem *text, const QQuickItem *top) {
         const QRectF box = holder->mapRectToItem(top, QRectF(0, 0, holder->width(), holder->height()));
         const bool across =
             !scrollsSideways(holder) && (inScene.left() < box.left() || inScene.right() > box.right());
-        const bool along =
-            checkAlong && !scrolls && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
+        const bool along = checkAlong && !scrolls && (inScene.top() < box.top() || inScene.bottom() > box.bottom());
         if (across || along)
-            faults << QStringLiteral("outside %1")
-                          .arg(holder->objectName().isEmpty()
-                                   ? QString::fromUtf8(holder->metaObject()->className())
-                                   : holder->objectName());
+            faults << QStringLiteral("outside %1").arg(holder->objectName().isEmpty()
+                                                           ? QString::fromUtf8(holder->metaObject()->className())
+                                                           : holder->objectName());
         // Past a list that clips, only what the list shows is checked further up: rows it keeps
         // ready below its bottom are not on screen.
         if (holder->inherits("QQuickFlickable") && holder->clip()) {

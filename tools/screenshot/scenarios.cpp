@@ -4,10 +4,10 @@
 #include "i18n/i18n.h"
 #include "main.h"
 #include "places_scenarios.h"
-#include "platform/desktop_pickers.h"
-#include "platform/platform.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
+#include "platform/desktop_pickers.h"
+#include "platform/platform.h"
 #include "screens/velk_apps_page.h"
 #include "screens/velk_help_page.h"
 #include "support/fake_platform.h"
@@ -29,9 +29,8 @@ namespace {
 // A made-up photo of a door (a frame, a panel and a handle in one of five colours), written as a
 // JPEG under the temporary folder at `name` + ".jpg"; gives its path.
 QString samplePicture(const QString &name, int shade) {
-    static const QColor doors[] = {QColor(0x8d, 0x5a, 0x3b), QColor(0x2e, 0x5e, 0x8c),
-                                   QColor(0x6b, 0x8e, 0x23), QColor(0x9c, 0x27, 0x4a),
-                                   QColor(0x55, 0x55, 0x60)};
+    static const QColor doors[] = {QColor(0x8d, 0x5a, 0x3b), QColor(0x2e, 0x5e, 0x8c), QColor(0x6b, 0x8e, 0x23),
+                                   QColor(0x9c, 0x27, 0x4a), QColor(0x55, 0x55, 0x60)};
     QImage picture(480, 640, QImage::Format_RGB32);
     picture.fill(QColor(0xd8, 0xd2, 0xc4));
     QPainter paint(&picture);
@@ -41,8 +40,7 @@ QString samplePicture(const QString &name, int shade) {
     paint.setBrush(QColor(0xe8, 0xc5, 0x4a));
     paint.drawEllipse(QPointF(320, 380), 12, 12);
     paint.end();
-    const QString path =
-        QDir::temp().filePath(QStringLiteral("kalivo-screenshot-") + name + QStringLiteral(".jpg"));
+    const QString path = QDir::temp().filePath(QStringLiteral("kalivo-screenshot-") + name + QStringLiteral(".jpg"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     picture.save(path, "JPG", 85);
     return path;
@@ -58,9 +56,8 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("first-run"), [](FakePlatform &) {}},
         {QStringLiteral("pending"),
          [](FakePlatform &d) {
-             signIn(d,
-                    R"({"id":21,"business":"Fresh Mart","name":"Ravi Kumar","partner":true,"active":false,)"
-                    R"("deposit":{"status":"pending","amount":500,"link":"https://pay.example/d/21"}})");
+             signIn(d, R"({"id":21,"business":"Fresh Mart","name":"Ravi Kumar","partner":true,"active":false,)"
+                       R"("deposit":{"status":"pending","amount":500,"link":"https://pay.example/d/21"}})");
          }},
         {QStringLiteral("jobs"),
          [](FakePlatform &d) {
@@ -101,14 +98,12 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("me"),
          [](FakePlatform &d) {
              // A gig partner with one proof still waiting on the device.
-             signIn(d,
-                    R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
-                    R"("active":true,"vehicle":"bike","phone":"+91 98450 12345","rating":4.8,"ratings":12})");
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                       R"("active":true,"vehicle":"bike","phone":"+91 98450 12345","rating":4.8,"ratings":12})");
              d.prefs->values.insert(
                  QStringLiteral("delivery.pod.17@Fresh Mart"),
-                 QStringLiteral(
-                     R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521",)"
-                     R"("lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null}])"));
+                 QStringLiteral(R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521",)"
+                                R"("lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null}])"));
          }},
         {QStringLiteral("rejected"),
          [](FakePlatform &d) {
@@ -141,18 +136,18 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
                        R"("active":true,"vehicle":"bike","rating":4.8})");
              d.prefs->values.insert(
                  QStringLiteral("delivery.jobs.17@Fresh Mart"),
-                 QStringLiteral(R"({"pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,)"
-                                R"("address":"9, Lake Road, Ulsoor","city":"Bengaluru","pincode":"560008",)"
-                                R"("phone":"+91 99000 11223","map":"https://maps.example/?q=12.98,77.62",)"
-                                R"("reason":"Wrong size delivered","code_sent":true,"order_no":"FM-0998",)"
-                                R"("items":[{"name":"Cotton shirt, blue","qty":1,"reason":"Too small"},)"
-                                R"({"name":"Leather belt","qty":1}]}],)"
-                                R"("_at":"2026-12-16T08:55:00Z"})"));
+                 QStringLiteral(
+                     R"({"pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,)"
+                     R"("address":"9, Lake Road, Ulsoor","city":"Bengaluru","pincode":"560008",)"
+                     R"("phone":"+91 99000 11223","map":"https://maps.example/?q=12.98,77.62",)"
+                     R"("reason":"Wrong size delivered","code_sent":true,"order_no":"FM-0998",)"
+                     R"("items":[{"name":"Cotton shirt, blue","qty":1,"reason":"Too small"},)"
+                     R"({"name":"Leather belt","qty":1}]}],)"
+                     R"("_at":"2026-12-16T08:55:00Z"})"));
          }},
         // The deliver sheet and the fail dialog over the cash-on-delivery run of "job-cod"; the
         // screenshot tool opens them.
-        {QStringLiteral("deliver-sheet"),
-         [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("deliver-sheet"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("jobs-keyboard"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         {QStringLiteral("deliver-sheet-keyboard"),
@@ -324,8 +319,9 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         picker = std::make_unique<QuickFilePicker>(
             QuickViews(run.rootItem->window(), qmlEngine(run.rootItem)), *run.context().platform.prefs);
         startDetached(picker->pickImage(), "screenshot picture picker");
-        QTimer::singleShot(700, run.rootItem,
-                           [window = run.rootItem->window()] { QTest::keyClick(window, Qt::Key_Right); });
+        QTimer::singleShot(700, run.rootItem, [window = run.rootItem->window()] {
+            QTest::keyClick(window, Qt::Key_Right);
+        });
     }
     if (name == QLatin1String("fail-dialog")) { // a reason chosen
         auto *dialog = new FailDialog(&run);
