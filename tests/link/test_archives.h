@@ -68,8 +68,10 @@ struct CraftedEntry {
     qint64 claimedSize = -1;
 };
 
-// A ZIP made by hand from `entries`: "made by" Unix, so the modes are read from it as given.
-inline QByteArray craftedZip(const QList<CraftedEntry> &entries) {
+// A ZIP made by hand from `entries`: "made by" Unix, so the modes are read from it as given; its
+// names marked as UTF-8 unless `utf8Names` is false (then they are bytes in no stated encoding).
+inline QByteArray craftedZip(const QList<CraftedEntry> &entries, bool utf8Names = true) {
+    const quint16 flags = utf8Names ? 0x0800 : 0;
     const auto put16 = [](QByteArray &out, quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
     const auto put32 = [&](QByteArray &out, quint32 v) {
         put16(out, quint16(v & 0xffff));
@@ -98,7 +100,7 @@ inline QByteArray craftedZip(const QList<CraftedEntry> &entries) {
         const quint32 offset = quint32(out.size());
         put32(out, 0x04034b50);
         put16(out, 20);
-        put16(out, 0x0800);
+        put16(out, flags);
         put16(out, method);
         put32(out, 0); // time and date
         put32(out, crc);
@@ -112,7 +114,7 @@ inline QByteArray craftedZip(const QList<CraftedEntry> &entries) {
         put32(central, 0x02014b50);
         put16(central, (3 << 8) | 20); // made by Unix
         put16(central, 20);
-        put16(central, 0x0800);
+        put16(central, flags);
         put16(central, method);
         put32(central, 0);
         put32(central, crc);

@@ -1,6 +1,7 @@
 // The Linux install step: the archive unpacked with its names, links and shape checked before
-// anything is written, and the real detached script installing it after the process ends, with
-// and without a restart, and leaving a log line when the copy fails.
+// anything is written (and a broken one refused whole), and the real detached script installing
+// it after the process ends, with and without a restart, and leaving a log line when the copy
+// fails.
 #include "link/velk_install.h"
 #include "support/fake_platform.h"
 #include "test_archives.h"
@@ -183,6 +184,30 @@ private Q_SLOTS:
         QCOMPARE(limits.entries, kUnpackMaxEntries);
         QVERIFY(limits.bytes <= kUnpackMaxBytes);
         QVERIFY(limits.bytes <= QStorageInfo(root.path()).bytesAvailable() - kUnpackSpareBytes);
+    }
+
+    // Broken archives are refused whole, whatever libarchive says of them: one it gives no reason
+    // for, and one broken after an entry whose name is bytes in no UTF-8 (which Qt cannot list)
+    // was written.
+    void brokenArchivesAreRefusedWhole_data() {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::newRow("no reason given")
+            << QByteArray::fromHex("504b030414564f2044656c69766572792f524541444d452e747874504b050600000000020"
+                                   "0020086000000ea0000000000");
+        QTest::newRow("a name in no UTF-8, then broken")
+            << craftedZip({{"top/", 040755, {}},
+                           {"top/d\x84", 0100644, QByteArray(64 << 10, '\0'), true, 100},
+                           {"top/x", 0100644, "x"}},
+                          false);
+    }
+    void brokenArchivesAreRefusedWhole() {
+        QFETCH(QByteArray, zip);
+        QTemporaryDir root;
+        const QString path = root.filePath(u"delivery-1.zip"_s);
+        const QString work = root.filePath(u"unpacked_delivery"_s);
+        writeFile(path, zip);
+        QVERIFY_THROWS_EXCEPTION(VelkArchiveRefused, velkUnpack(path, work));
+        QVERIFY(!QFileInfo::exists(work));
     }
 
     void unpackTamesModes_data() {

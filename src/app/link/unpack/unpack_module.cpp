@@ -5,6 +5,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <filesystem>
 #include <memory>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,20 @@ namespace {
 
 // Why the archive is not unpacked; the entry point hands it back as text.
 using UnpackError = std::runtime_error;
+
+// libarchive's reason for the last failure; it gives none for some broken archives.
+std::string reasonOf(struct archive *archive) {
+    const char *reason = archive_error_string(archive);
+    return reason ? reason : "no reason given";
+}
+
+// The work folder removed with everything in it, by the bytes of its entries' names: an archive
+// may name an entry in bytes that are no UTF-8, which Qt's own listing cannot see (and so cannot
+// remove).
+void removeWorkFolder(const QString &work) {
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(work).toStdString()), error);
+}
 
 // A name that starts at a root: a leading separator or a drive. Both separators count, as a ZIP
 // made on Windows may use either.
@@ -70,7 +85,7 @@ ArchivePtr openZip(const QString &zip) {
     ArchivePtr reader(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip(reader.get());
     if (archive_read_open_filename(reader.get(), QFile::encodeName(zip).constData(), 64 * 1024) != ARCHIVE_OK)
-        throw UnpackError(std::string("archive not readable: ") + archive_error_string(reader.get()));
+        throw UnpackError(std::string("archive not readable: ") + reasonOf(reader.get()));
     return reader;
 }
 
@@ -130,7 +145,7 @@ void checkEntries(const QString &zip, const UnpackLimits &limits) {
         }
     }
     if (result != ARCHIVE_EOF)
-        throw UnpackError(std::string("archive broken: ") + archive_error_string(reader.get()));
+        throw UnpackError(std::string("archive broken: ") + reasonOf(reader.get()));
     if (!inside)
         throw UnpackError("the archive is not one top folder");
 }
@@ -174,7 +189,7 @@ void extractAll(const QString &zip, const QString &work, const UnpackLimits &lim
             throw UnpackError("the archive has too many entries");
         archive_entry_set_perm(entry, archive_entry_perm(entry) & kTameMode);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
-            throw UnpackError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+            throw UnpackError(std::string("not unpacked: ") + reasonOf(writer.get()));
         const void *block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -186,22 +201,22 @@ void extractAll(const QString &zip, const QString &work, const UnpackLimits &lim
             if (written > limits.bytes || offset + qint64(size) > limits.bytes)
                 throw UnpackError("the archive is too large once unpacked");
             if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
-                throw UnpackError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+                throw UnpackError(std::string("not unpacked: ") + reasonOf(writer.get()));
         }
         if (read != ARCHIVE_EOF)
-            throw UnpackError(std::string("archive broken: ") + archive_error_string(reader.get()));
+            throw UnpackError(std::string("archive broken: ") + reasonOf(reader.get()));
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
-            throw UnpackError(std::string("not unpacked: ") + archive_error_string(writer.get()));
+            throw UnpackError(std::string("not unpacked: ") + reasonOf(writer.get()));
     }
     if (result != ARCHIVE_EOF)
-        throw UnpackError(std::string("archive broken: ") + archive_error_string(reader.get()));
+        throw UnpackError(std::string("archive broken: ") + reasonOf(reader.get()));
 }
 
 } // namespace
 
 extern "C" DROPLINE_MODULE_EXPORT bool dropline_unpack_bounded(const QString &zip, const QString &work,
                                                                const UnpackLimits &limits, QString *error) {
-    QDir(work).removeRecursively();
+    removeWorkFolder(work);
     try {
         checkEntries(zip, limits);
         if (!QDir().mkpath(work))
@@ -209,7 +224,7 @@ extern "C" DROPLINE_MODULE_EXPORT bool dropline_unpack_bounded(const QString &zi
         extractAll(zip, work, limits);
         return true;
     } catch (const std::exception &e) {
-        QDir(work).removeRecursively();
+        removeWorkFolder(work);
         *error = QString::fromStdString(e.what());
         return false;
     }
