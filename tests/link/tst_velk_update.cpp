@@ -1,7 +1,7 @@
 // The self-update's core: the offer rule, the release date, the apply script's exact text, the
 // download (clean-up, already there, sizes, statuses, time limits, resuming), the verification
-// of archives, the private updates folder, a downloaded update found at start, the background
-// check and the install at exit.
+// of archives, the private updates folder, a downloaded update found at start (only one of that
+// folder), the background check and the install at exit.
 #include "link/velk_install.h"
 #include "link/velk_update.h"
 #include "link_rig.h"
@@ -594,6 +594,41 @@ private Q_SLOTS:
             QCOMPARE(notices.first().at(1).toString(), u"Updating to the new version…"_s);
             QCOMPARE(rig.prefs().values.value(kTried).toLongLong(), qint64(491600));
         }
+    }
+
+    // A ready record (or a restart) naming a file that is not one of the updates folder's own:
+    // that file is never installed, nor deleted when its digest does not match, and the record
+    // goes as one of a file that is gone.
+    void onlyArchivesOfTheUpdatesFolderAreUsed_data() {
+        QTest::addColumn<QString>("place"); // <updates> the updates folder, <beside> a folder beside it
+        QTest::addColumn<bool>("link");     // the record names a link in the folder to the file beside
+        QTest::addColumn<bool>("digest");   // the record has a digest the file does not match
+        QTest::newRow("beside the folder") << u"<beside>/delivery-10.zip"_s << false << true;
+        QTest::newRow("through ..") << u"<updates>/../outside/delivery-10.zip"_s << false << false;
+        QTest::newRow("a link in the folder") << u"<updates>/delivery-10.zip"_s << true << false;
+    }
+    void onlyArchivesOfTheUpdatesFolderAreUsed() {
+        QFETCH(QString, place);
+        QFETCH(bool, link);
+        QFETCH(bool, digest);
+        UpdateRig rig;
+        const QString beside = QFileInfo(rig.dir()).absolutePath() + u"/outside"_s;
+        QVERIFY(QDir().mkpath(beside));
+        const QString file = beside + u"/delivery-10.zip"_s;
+        writeFile(file, "the user's own file");
+        const QString path = QString(place).replace(u"<updates>"_s, rig.dir()).replace(u"<beside>"_s, beside);
+        if (link)
+            QVERIFY(QFile::link(file, path));
+        const VelkReadyUpdate ready{491600, path, digest ? hexSha256("another archive") : QString(), {}};
+        rig.prefs().values.insert(
+            kReady, u"{\"build\":491600,\"path\":\"%1\",\"sha256\":\"%2\"}"_s.arg(path, ready.sha256));
+        QObject button;
+        QVERIFY(!await(rig.updater->_pendingWindows(&button)));
+        QVERIFY(!rig.prefs().values.contains(kReady));
+        QVERIFY_THROWS_EXCEPTION(VelkInstallError, rig.updater->_applyWindows(ready, true));
+        QCOMPARE(readAll(file), QByteArray("the user's own file"));
+        QVERIFY(rig.installer->steps.isEmpty());
+        QVERIFY(rig.link.device->lifecycle->ended.isEmpty());
     }
 
     void backgroundCheckOncePerRun() {

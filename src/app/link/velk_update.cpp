@@ -264,7 +264,8 @@ QCoro::Task<bool> VelkUpdater::_pendingWindows(QPointer<QObject> context) {
         const Json ready = record.value_or(Json::object());
         const VelkReadyUpdate archive{asInteger(member(ready, "build")).value_or(0), text(ready, "path"),
                                       text(ready, "sha256"), text(ready, "sig")};
-        if (archive.build > m_build && !archive.path.isEmpty() && QFileInfo(archive.path).isFile()) {
+        if (archive.build > m_build && !archive.path.isEmpty() && QFileInfo(archive.path).isFile() &&
+            _inUpdatesFolder(archive.path)) {
             // Started once and did not take: not again at start, only at the next exit.
             if (m_prefs.getInt(kTriedKey) == archive.build)
                 co_return false;
@@ -300,11 +301,20 @@ void VelkUpdater::_forgetReady() {
     m_prefs.remove(kReadyKey);
 }
 
+bool VelkUpdater::_inUpdatesFolder(const QString &path) const {
+    const QString folder = QFileInfo(m_folders.updates()).canonicalFilePath();
+    return !folder.isEmpty() && QFileInfo(path).canonicalPath() == folder;
+}
+
 void VelkUpdater::_applyWindows(const VelkReadyUpdate &archive, bool restart) {
     const QFileInfo file(archive.path);
     const QString zip = file.absoluteFilePath();
     if (!file.isFile() || !velkOwnedByUs(zip))
         throw VelkInstallError("the archive is not there");
+    // Only an archive this updater downloaded is installed (or deleted when it is refused): a
+    // record naming any other file is not one of its own.
+    if (!_inUpdatesFolder(zip))
+        throw VelkInstallError("the archive is not in the updates folder");
     // The archive waited on disk since it was checked: it is checked again right before it runs.
     if (const std::optional<QString> refusal = velkArchiveRefusal(zip, _check(archive.sha256, archive.sig))) {
         QFile::remove(zip);

@@ -144,6 +144,8 @@ public:
     void _installOnExit(const VelkReadyUpdate &archive);
     // The private updates folder, made when missing. Throws when it cannot be used.
     QString _dir();
+    // The file is one of the updates folder's own (a link there to a file elsewhere is not).
+    bool _inUpdatesFolder(const QString &path) const;
 
     // What the archive is checked against for this offer or record.
     VelkArchiveCheck _check(const QString &sha256, const QString &sig) const;
