@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using testing::await;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -187,6 +189,10 @@ private Q_SLOTS:
         QTest::newRow("last minute of the first day") << qint64(1109) << u"01-01-2026"_s;
         QTest::newRow("first of the second day") << qint64(1110) << u"02-01-2026"_s;
         QTest::newRow("this build") << qint64(491556) << u"08-12-2026"_s;
+        QTest::newRow("a minute before the start") << qint64(-331) << u"31-12-2025"_s;
+        // Far past any date a calendar holds: no date (minutes times 60 would wrap to 44 s here).
+        QTest::newRow("past every date") << qint64(307445734561825531) << QString();
+        QTest::newRow("the largest") << std::numeric_limits<qint64>::max() << QString();
     }
     void buildDate() {
         QFETCH(qint64, build);

@@ -97,8 +97,12 @@ std::optional<VelkUpdate> velkOffer(const VelkApp &app, qint64 currentBuild) {
 }
 
 QString velkBuildDate(qint64 build) {
-    // Build numbers count minutes from 2026-01-01 00:00 UTC; the date is the one in India.
-    const QDateTime at = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs((build + 330) * 60);
+    // Build numbers count minutes from 2026-01-01 00:00 UTC; the date is the one in India. Whole
+    // days first, so that no build a registry may name overflows on the way (one past any date
+    // gives no text).
+    const QDateTime at = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)
+                             .addDays(build / (24 * 60))
+                             .addSecs((build % (24 * 60) + 330) * 60);
     return at.toString(QStringLiteral("dd-MM-yyyy"));
 }
 
