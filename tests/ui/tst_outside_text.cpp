@@ -4,10 +4,12 @@
 // and `<img>` makes the partner's machine ask a stranger's server for a picture. Every staged
 // scene (the layout check's) is shown with markup planted in every outside field, through the
 // fake service and the device's copies of what it sent, and no item may render it, nor any
-// request reach the planted picture's server.
+// request reach the planted picture's server. A planted text is long, too: it must still keep to
+// its place.
 #include "scenes.h"
 #include "support/scene.h"
 #include "support/scripted_server.h"
+#include "support/text_layout.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -47,12 +49,18 @@ struct Walk {
     int plantedShown = 0; // shown texts that hold the planted markup
 };
 
-void walk(const QQuickItem *item, Walk &found) {
+void walk(const QQuickItem *item, const QQuickItem *top, Walk &found) {
     if (!testing::shownOnScreen(item))
         return;
     if (isTextItem(item)) {
-        if (item->property("text").toString().contains(found.planted))
+        // However long, a text from outside keeps to its place (a long one may be cut short).
+        if (item->property("text").toString().contains(found.planted)) {
             ++found.plantedShown;
+            if (!testing::scrolledAway(item, top)) {
+                for (const QString &fault : testing::layoutFaults(item, top, testing::CutShort::IsAllowed))
+                    found.faults << describe(item) + QStringLiteral(": ") + fault;
+            }
+        }
         if (rendersMarkup(item))
             found.faults << describe(item) + QStringLiteral(": renders markup");
         // Only a control's own label of an icon and a text (IconLabel's) cannot be told its
@@ -61,7 +69,7 @@ void walk(const QQuickItem *item, Walk &found) {
             found.faults << describe(item) + QStringLiteral(": not plain text");
     }
     for (const QQuickItem *child : item->childItems())
-        walk(child, found);
+        walk(child, top, found);
 }
 
 // Scenes in which no outside text is shown: nobody signed in, or only the application's own words
@@ -83,8 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<StageOptions>("options");
         for (const Scene &s : stagedScenes()) {
             StageOptions options = s.options;
-            // Tall, so the lists show most of their rows.
-            options.size = QSize(720, 1600);
+            // Phone-wide, where long texts must wrap; tall, so the lists show most of their rows.
+            options.size = QSize(420, 1600);
             QTest::newRow(s.name) << QString::fromUtf8(s.name) << options;
         }
     }
@@ -100,7 +108,7 @@ private Q_SLOTS:
 
         const auto walked = [&stage, &options] {
             Walk found{options.planted, {}, 0};
-            walk(stage.window.contentItem(), found);
+            walk(stage.window.contentItem(), stage.window.contentItem(), found);
             return found;
         };
         if (!showsNoOutsideText(scene))

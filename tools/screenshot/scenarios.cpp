@@ -6,6 +6,9 @@
 #include "places_scenarios.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
+#include "screens/job_screen.h"
+#include "screens/login_screen.h"
+#include "screens/me_screen.h"
 #include "platform/desktop_pickers.h"
 #include "platform/platform.h"
 #include "screens/velk_apps_page.h"
@@ -153,6 +156,15 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("deliver-sheet-keyboard"),
          [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("photo-picker"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        // The service refuses, and its message shows: a delivery link at sign-in ("login-refused"),
+        // the money tab ("money-refused"), and a proof at the door, in the dialog over the job page
+        // of "job-cod" ("not-delivered"). "sign-out" asks the partner on the Me tab of "me".
+        {QStringLiteral("login-refused"), [](FakePlatform &) {}},
+        {QStringLiteral("money-refused"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("money-partner"), d); }},
+        {QStringLiteral("not-delivered"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("sign-out"), [](FakePlatform &d) { seedScenario(QStringLiteral("me"), d); }},
         // The jobs tab with the notice of a new board job, which stays until it is dismissed.
         {QStringLiteral("new-job"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         // The help page over the home shell: the built-in topics without signal ("help"), the
@@ -195,7 +207,7 @@ bool seedScenario(const QString &name, FakePlatform &device) {
     return true;
 }
 
-QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
+QList<ScenarioReply> scenarioReplies(const QString &name) {
     // What the service answers in these scenarios; every other request waits for ever.
     static const QByteArray history =
         R"({"deliveries":[{"order_no":"FM-1038","name":"Priya Nair","delivered_at":"2026-12-16T06:40:00Z",)"
@@ -220,6 +232,19 @@ QList<std::pair<QString, QByteArray>> scenarioReplies(const QString &name) {
         return {{moneyPath, money}, {historyPath, history}};
     if (name == QLatin1String("money-rider"))
         return {{moneyPath, riderMoney}, {historyPath, history}};
+    if (name == QLatin1String("login-refused"))
+        return {
+            {QStringLiteral("POST /api/v1/delivery/signin"),
+             R"({"error":"This delivery link has expired. Ask the store for a new one.","code":"link_expired"})",
+             403}};
+    if (name == QLatin1String("money-refused"))
+        return {{moneyPath,
+                 R"({"error":"Money is shown once the store has approved you.","code":"not_active"})", 403}};
+    if (name == QLatin1String("not-delivered"))
+        return {
+            {QStringLiteral("POST /api/v1/delivery/jobs/1042/deliver"),
+             R"({"error":"The delivery code is wrong — ask the customer to read it again.","code":"bad_otp"})",
+             422}};
     if (name == QLatin1String("help-answer"))
         return {
             {QStringLiteral("POST /api/v1/help/ask"),
@@ -273,6 +298,31 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         if (name == QLatin1String("help-contact"))
             startDetached(run.navigator.openDialog(QStringLiteral("VelkHelpContact"), help),
                           "screenshot contact form");
+    }
+    if (name == QLatin1String("login-refused")) { // a link pasted and sent
+        if (auto *login = run.rootItem->findChild<LoginScreen *>()) {
+            login->setLink(QStringLiteral("https://kalivo.example/delivery/run/expired-link"));
+            login->submit();
+        }
+    }
+    if (name == QLatin1String("not-delivered")) {
+        // The partner confirms the code at the door; the store refuses the proof.
+        QObject::connect(&run.navigator, &Navigator::openRequested, &run,
+                         [&run](int request, Navigator::Kind, const QString &view, QObject *controller) {
+                             auto *sheet = qobject_cast<DeliverSheet *>(controller);
+                             if (view != QLatin1String("DeliverSheet") || !sheet)
+                                 return;
+                             sheet->setCode(QStringLiteral("4821"));
+                             const QVariantMap proof = sheet->result();
+                             QTimer::singleShot(
+                                 0, &run, [&run, request, proof] { run.navigator.close(request, proof); });
+                         });
+        if (auto *job = run.findChild<JobScreen *>())
+            job->deliver();
+    }
+    if (name == QLatin1String("sign-out")) {
+        if (auto *me = run.rootItem->findChild<MeScreen *>())
+            me->signOut();
     }
     if (name == QLatin1String("deliver-sheet")) { // cash on delivery, part of a code typed
         auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);

@@ -2,12 +2,14 @@
 // without a display.
 //
 //   screenshot --out docs/login.png [--size 1280x720] [--lang hi] [--scenario first-run]
-//              [--view ViewName [--id N]] [--tab ViewName]
+//              [--view ViewName [--id N]] [--tab ViewName] [--markup]
 //
 // Scenarios seed the fake device (see scenarios.cpp); the service is unreachable, so what is
 // shown is exactly what the device holds, unless the scenario gives answers of its own, which a
 // local scripted service then sends. --view pushes one view of the application module over the
 // screen (--id names the record of a job or return pickup page); --tab shows one of the home tabs on its own, in place of the screen.
+// --markup plants markup in every text from outside (bold, a colour and a picture at an address
+// that refuses), to show that it stands as its letters.
 #include "scenarios.h"
 #include "stage.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char **argv) {
     args.addOption({QStringLiteral("id"), QStringLiteral("The record a pushed page shows (JobScreen, PickupScreen)."),
                     QStringLiteral("id")});
     args.addOption({QStringLiteral("tab"), QStringLiteral("A home tab to show on its own."), QStringLiteral("name")});
+    args.addOption({QStringLiteral("markup"), QStringLiteral("Plant markup in every text from outside.")});
     args.process(app);
 
     const QStringList size = args.value(QStringLiteral("size")).split(QLatin1Char('x'));
@@ -49,6 +52,8 @@ int main(int argc, char **argv) {
     options.view = args.value(QStringLiteral("view"));
     options.id = args.value(QStringLiteral("id")).toLongLong();
     options.tab = args.value(QStringLiteral("tab"));
+    if (args.isSet(QStringLiteral("markup")))
+        options.planted = QStringLiteral("http://127.0.0.1:9/p.png"); // port 9 refuses at once
     std::unique_ptr<Stage> stage;
     try {
         stage = std::make_unique<Stage>(options);

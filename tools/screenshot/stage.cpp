@@ -71,14 +71,15 @@ Stage::Stage(const StageOptions &options) {
     if (!replies.isEmpty() || !pictures.isEmpty()) {
         service = std::make_unique<ScriptedServer>();
         service->setFallback(ScriptedReply::stall());
-        for (const auto &[path, body] : replies) {
-            const bool post = path.startsWith(QLatin1String("POST "));
+        for (const ScenarioReply &reply : replies) {
+            const bool post = reply.path.startsWith(QLatin1String("POST "));
             const QByteArray answer =
                 options.planted.isEmpty()
-                    ? body
+                    ? reply.body
                     : QByteArray::fromStdString(
-                          plantMarkup(Json::parse(body.toStdString()), options.planted).dump());
-            service->on(post ? "POST" : "GET", post ? path.mid(5) : path, ScriptedReply::json(200, answer));
+                          plantMarkup(Json::parse(reply.body.toStdString()), options.planted).dump());
+            service->on(post ? "POST" : "GET", post ? reply.path.mid(5) : reply.path,
+                        ScriptedReply::json(reply.status, answer));
         }
         for (const auto &[path, png] : pictures)
             service->on("GET", path, ScriptedReply::text(200, png, "image/png"));

@@ -164,6 +164,7 @@ HudBackground {
                     title: modelData.title
                     trailing: TextEdit {
                         textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.WrapAnywhere
                         readOnly: true
                         selectByMouse: true
                         text: modelData.code

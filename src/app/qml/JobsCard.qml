@@ -129,13 +129,20 @@ Rectangle {
         spacing: trailingHolder.shown && card.chevron ? 8 : 0
         Item {
             id: trailingHolder
-            // A hidden trailing element keeps no room.
+            // A hidden trailing element keeps no room; one that would take more than half the card
+            // (a long code, a button's long label) gets half, and wraps.
             readonly property bool shown: card.trailing !== null && card.trailing.visible
-            implicitWidth: shown ? card.trailing.implicitWidth : 0
+            implicitWidth: shown ? Math.min(card.trailing.implicitWidth, card.width / 2) : 0
             implicitHeight: shown ? card.trailing.implicitHeight : 0
             width: implicitWidth
             height: implicitHeight
             anchors.verticalCenter: parent.verticalCenter
+        }
+        Binding {
+            target: card.trailing
+            property: "width"
+            value: trailingHolder.width
+            when: card.trailing !== null
         }
         HudIcon {
             visible: card.chevron

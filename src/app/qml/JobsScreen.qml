@@ -119,6 +119,7 @@ Item {
                     trailing: TextEdit {
                         objectName: holder.key + "-value"
                         textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.WrapAnywhere
                         readOnly: true
                         selectByMouse: true
                         text: holder.fields.code

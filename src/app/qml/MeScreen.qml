@@ -74,12 +74,16 @@ HudBackground {
                     }
                     Label {
                         objectName: "me-phone"
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         visible: controller.phone !== ""
                         text: controller.phone
                         font: Theme.bodySmall
                     }
                     Label {
                         objectName: "me-rating"
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         visible: controller.rating !== ""
                         text: controller.rating
                         color: Theme.amber

@@ -40,6 +40,7 @@ Item {
             anchors.right: parent.right
             spacing: 8
             Button {
+                id: cancel
                 objectName: "me-signout-cancel"
                 flat: true
                 text: dialog.controller ? dialog.controller.cancelText : ""
@@ -47,6 +48,8 @@ Item {
             }
             Button {
                 objectName: "me-signout-confirm"
+                // Where both do not fit side by side, its label takes another line.
+                width: Math.min(implicitWidth, column.width - cancel.width - parent.spacing)
                 highlighted: true
                 text: dialog.controller ? dialog.controller.signOutText : ""
                 onClicked: dialog.app.navigator.close(dialog.request, true)

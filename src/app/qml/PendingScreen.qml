@@ -94,11 +94,14 @@ HudBackground {
                         topPadding: 4
                         visible: controller.storePhone !== ""
                         Item {
-                            implicitWidth: storeNumber.implicitWidth
-                            height: storeCall.height
+                            // A number longer than the row wraps within it.
+                            implicitWidth: Math.min(storeNumber.implicitWidth, parent.width)
+                            height: Math.max(storeCall.height, storeNumber.height)
                             TextEdit {
                                 id: storeNumber
                                 objectName: "pending-store-phone"
+                                width: parent.width
+                                wrapMode: TextEdit.WrapAnywhere
                                 anchors.verticalCenter: parent.verticalCenter
                                 readOnly: true
                                 selectByMouse: true

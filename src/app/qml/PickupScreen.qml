@@ -156,6 +156,7 @@ HudBackground {
             Label {
                 objectName: "pickup-from-order"
                 width: parent.width
+                wrapMode: Text.Wrap
                 visible: text !== ""
                 horizontalAlignment: Text.AlignHCenter
                 text: page.controller ? page.controller.fromOrder : ""

@@ -235,6 +235,8 @@ HudBackground {
                         Label {
                             id: selfEmoji
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, 40) // an emoji's room, whatever the registry sends
+                            elide: Text.ElideRight
                             text: selfRow.row.emoji || ""
                             font.pixelSize: 28
                         }
@@ -330,6 +332,8 @@ HudBackground {
                                 id: tileEmoji
                                 x: 12
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, 40) // an emoji's room, whatever the registry sends
+                                elide: Text.ElideRight
                                 text: tile.modelData.emoji
                                 font.pixelSize: 28
                             }

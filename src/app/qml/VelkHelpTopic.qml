@@ -39,6 +39,9 @@ Rectangle {
             id: icon
             x: 16
             y: 12
+            // An emoji; whatever else the service sends keeps to an emoji's room.
+            width: Math.min(implicitWidth, 32)
+            elide: Text.ElideRight
             text: card.topic.icon || ""
             font.pixelSize: 22
         }

@@ -45,6 +45,8 @@ ListView {
             }
             Text {
                 textFormat: Text.PlainText
+                width: Math.min(implicitWidth, parent.width)
+                elide: Text.ElideRight
                 visible: !card.modelData.hasPicture && card.modelData.icon !== ""
                 text: card.modelData.icon
                 font.pixelSize: 24
