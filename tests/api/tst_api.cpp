@@ -277,6 +277,48 @@ private Q_SLOTS:
         QVERIFY(await(m_api->get(QStringLiteral("/r"), Api::Expect::Record)).contains("runs"));
     }
 
+    // A reply larger than any of the service's is not read whole: refused as not reached, by
+    // the length it announces or by what it brings when it announces none.
+    void aReplyLargerThanTheCeilingIsNotReached_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("reached");
+        const qint64 most = Api::maxReplyBytes;
+        QTest::newRow("at the ceiling") << 200 << most << true << true;
+        QTest::newRow("at the ceiling, chunked") << 200 << most << false << true;
+        QTest::newRow("a byte more") << 200 << most + 1 << true << false;
+        QTest::newRow("a byte more, chunked") << 200 << most + 1 << false << false;
+        QTest::newRow("far more, chunked") << 200 << 4 * most << false << false;
+        QTest::newRow("a refusal far larger") << 500 << 2 * most << true << false;
+    }
+    void aReplyLargerThanTheCeilingIsNotReached() {
+        QFETCH(int, status);
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, reached);
+        const QByteArray head = "{\"pad\":\"";
+        const QByteArray tail = "\"}";
+        const QByteArray record = head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+        ScriptedReply reply = ScriptedReply::json(status, record);
+        if (!announced) {
+            // Chunks of 64 KiB, as a streaming server sends a body of unknown length.
+            QByteArray chunked;
+            for (qsizetype at = 0; at < record.size(); at += 64 * 1024) {
+                const QByteArray piece = record.mid(at, 64 * 1024);
+                chunked += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            reply.body = chunked + "0\r\n\r\n";
+            reply = reply.withHeader("Transfer-Encoding", "chunked");
+        }
+        m_server->on("GET", QStringLiteral("/big"), reply);
+        if (reached)
+            QCOMPARE(await(m_api->get(QStringLiteral("/big")), 30000).value("pad", std::string()).size(),
+                     std::size_t(size - head.size() - tail.size()));
+        else
+            QVERIFY_THROWS_EXCEPTION(TransportError, await(m_api->get(QStringLiteral("/big")), 30000));
+    }
+
     void uploadSendsFieldsThenTheFileInOrder() {
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("door.jpg"));

@@ -246,11 +246,15 @@ private Q_SLOTS:
         QTest::newRow("a board id that is no number")
             << QByteArray(R"({"runs":[{"id":8}],"board":[{"id":"3a"}]})") << false;
         // A captive Wi-Fi portal answers every request with its own page and status 200.
-        QTest::newRow("a portal's page") << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << false;
+        QTest::newRow("a portal's page")
+            << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << false;
         QTest::newRow("a JSON list") << QByteArray(R"([{"runs":[]}])") << false;
         QTest::newRow("an empty body") << QByteArray() << false;
         QTest::newRow("a board id missing") << QByteArray(R"({"board":[{"no":3}]})") << false;
         QTest::newRow("a list that is a number") << QByteArray(R"({"pickups":4})") << false;
+        QTest::newRow("larger than any of the service's")
+            << QByteArray(R"({"runs":[{"id":9,"notes":")" + QByteArray(Api::maxReplyBytes, 'x') + R"("}]})")
+            << false;
     }
     void withoutAUsableReplyTheStoreGoesOffline() {
         QFETCH(QByteArray, body);

@@ -142,7 +142,8 @@ QByteArray replyHead(const ScriptedReply &reply, bool closeAfter) {
     const bool withBody = statusAllowsBody(reply.status);
     if (withBody && !reply.body.isEmpty() && !containsHeader(reply.headers, "Content-Type"))
         head += "Content-Type: application/json\r\n";
-    if (withBody && !containsHeader(reply.headers, "Content-Length"))
+    if (withBody && !containsHeader(reply.headers, "Content-Length") &&
+        !containsHeader(reply.headers, "Transfer-Encoding"))
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     if (closeAfter && !containsHeader(reply.headers, "Connection"))
         head += "Connection: close\r\n";

@@ -79,7 +79,8 @@ struct ScriptedReply {
     int status = 200;
     QByteArray body;
     // Sent as given. Content-Type defaults to application/json when there is a body, Content-Length is
-    // added unless given here, and "Connection: close" here makes the server close after this reply.
+    // added unless given here (or a Transfer-Encoding is, the body then written in it), and
+    // "Connection: close" here makes the server close after this reply.
     ScriptedHeaders headers;
     int delayMs = 0;
     Fault fault = Fault::None;

@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "core/bounded_body.h"
 #include "core/first_frame.h"
 #include "core/log.h"
 
@@ -116,12 +117,18 @@ QCoro::Task<Json> Api::_finish(QNetworkReply *reply, Expect expect) {
     // Replies are released with deleteLater(): the awaiter resumes inside finished().
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
+    BoundedBody reading(*reply, maxReplyBytes);
     co_await reply;
+    const QByteArray body = reading.take();
+    // Larger than any reply of the service: somebody on the way, or a broken one.
+    if (reading.exceeded()) {
+        qCInfo(lcApi) << "a reply from" << reply->url().path() << "larger than" << maxReplyBytes << "bytes";
+        throw TransportError("the reply is larger than any of the service's");
+    }
     if (!answeredByService(*reply)) {
         qCInfo(lcApi) << "no answer from" << reply->url().path() << reply->error();
         throw TransportError(reply->errorString().toStdString());
     }
-    const QByteArray body = reply->readAll();
     // Qt can end a reply whose connection closed early without an error; a body shorter than the
     // length the service announced is a cut connection, not an answer. (A compressed reply is
     // unpacked, so its announced length says nothing about the body here.)

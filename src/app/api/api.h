@@ -38,6 +38,9 @@ public:
 
     // No bytes either way for this long ends a request as not reached.
     static constexpr std::chrono::milliseconds defaultInactivityLimit{30000};
+    // The most a reply's body may hold: many times the job lists of a busy store. A larger one
+    // is not read whole; it is refused as not reached.
+    static constexpr qint64 maxReplyBytes = 8 * 1024 * 1024;
 
     // `client` lives for the whole run; `base` is the service origin without a trailing slash.
     Api(QNetworkAccessManager &client, QString base);
