@@ -143,6 +143,8 @@ private Q_SLOTS:
         m_files["gone.json"]["path"] = "missing.json"; // 404
         publish("no-bytes.json", "{}", 491600);
         m_files["no-bytes.json"].erase("bytes");
+        publish("long.json", "{\"a\":12}", 491600, 0, 7);                    // one byte more than announced
+        publish("huge.json", "{}", 491600, 0, VelkCeiling::contentFile + 1); // beyond any content file
         serveManifest();
         QSignalSpy counter(&content(), &VelkContent::velkContentVersionChanged);
 
@@ -157,13 +159,27 @@ private Q_SLOTS:
         QCOMPARE(content().velkContentVersion(), 1);
         QCOMPARE(counter.count(), 1);
         for (const ScriptedRequest &asked : server().requests()) // never for another build, never outside
-            QVERIFY2(!asked.path.contains(u"later"_s) && !asked.path.contains(u"escape"_s),
+            QVERIFY2(!asked.path.contains(u"later"_s) && !asked.path.contains(u"escape"_s) &&
+                         !asked.path.contains(u"huge"_s),
                      qPrintable(asked.path));
 
         // Once per run: a later caller gets the same count and nothing is asked again.
         const int asked = server().count();
         QCOMPARE(await(content().refreshVelkContent()), 2);
         QCOMPARE(server().count(), asked);
+    }
+
+    // A file many pieces long goes to its partial file as it comes and arrives whole.
+    void aLargeFileIsWrittenWhole() {
+        QByteArray list = "[";
+        for (int i = 0; i < 60000; ++i)
+            list += "\"Area " + QByteArray::number(i) + " — ഹ\",";
+        list += "\"end\"]";
+        publish("areas.json", list, 491600);
+        serveManifest();
+        QCOMPARE(await(content().refreshVelkContent(), 20000), 1);
+        QCOMPARE(readAll(target(u"areas.json"_s)), list);
+        QVERIFY(!QFile::exists(target(u"areas.json.part"_s)));
     }
 
     void theManifestIsAskedFreshWithoutTheToken() {

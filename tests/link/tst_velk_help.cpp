@@ -169,6 +169,8 @@ private Q_SLOTS:
         QTest::newRow("404") << ScriptedReply::json(404, QByteArray(R"({"detail":"No help"})"));
         QTest::newRow("no answer in time") << ScriptedReply::stall();
         QTest::newRow("dropped") << ScriptedReply::dropConnection();
+        QTest::newRow("larger than any topics") << ScriptedReply::json(
+            200, "[{\"id\":\"x\",\"summary\":\"" + QByteArray(VelkCeiling::helpTopics, 'x') + "\"}]");
     }
     void anUnusableRefreshKeepsWhatWasSaved() {
         QFETCH(ScriptedReply, reply);
@@ -239,6 +241,10 @@ private Q_SLOTS:
                                    << 0;
         QTest::newRow("no answer in time") << ScriptedReply::stall() << false << 0;
         QTest::newRow("dropped") << ScriptedReply::dropConnection() << false << 0;
+        QTest::newRow("larger than any reply")
+            << ScriptedReply::json(200, "{\"ok\":true,\"pad\":\"" + QByteArray(VelkCeiling::helpReply, 'x') +
+                                            "\"}")
+            << false << 0;
     }
     void aReplyObjectCarriesItsStatus() {
         QFETCH(ScriptedReply, reply);

@@ -295,6 +295,10 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QByteArray() << VelkProfile{};
         QTest::newRow("torn") << QByteArray("{\"name\":\"As") << VelkProfile{};
         QTest::newRow("not UTF-8") << QByteArray("{\"name\":\"Ash\xe1\"}") << VelkProfile{};
+        // Another app may write anything there: a file far larger than a profile is not read.
+        QTest::newRow("larger than any profile")
+            << QByteArray("{\"name\":\"Asha\",\"pad\":\"" + QByteArray(VelkCeiling::profile, 'x') + "\"}")
+            << VelkProfile{};
     }
     void theFileIsReadAsTexts() {
         QFETCH(QByteArray, bytes);

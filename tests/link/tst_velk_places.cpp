@@ -147,6 +147,8 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << ScriptedReply::json(200, "{\"ok\":true,\"items\":[{\"id\":\"\xff\"}]}");
         QTest::newRow("no answer in time") << ScriptedReply::json(200, good).after(1500);
         QTest::newRow("cut short") << ScriptedReply::cutMidReply(200, good + QByteArray(2000, ' '));
+        QTest::newRow("larger than any placements") << ScriptedReply::json(
+            200, good.chopped(1) + ",\"pad\":\"" + QByteArray(VelkCeiling::placements, 'x') + "\"}");
     }
     void aReplyThatIsNotGoodChangesNothing() {
         QFETCH(ScriptedReply, reply);

@@ -105,6 +105,10 @@ private Q_SLOTS:
         QTest::newRow("a list at the top") << QByteArray("[") + row("a") + "," + row("b") + "]";
         QTest::newRow("not JSON") << QByteArray("{\"apps\":[");
         QTest::newRow("not UTF-8") << document({row("a"), row("b", ",\"about\":\"\xff\"")});
+        QTest::newRow("larger than any registry") << document(
+            {row("a"),
+             row("b",
+                 QByteArray(",\"about\":\"" + QByteArray(VelkCeiling::registry, 'x') + "\"").constData())});
     }
     void aDocumentThatIsNotTheFamilyChangesNothing() {
         QFETCH(QByteArray, body);

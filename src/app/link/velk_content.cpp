@@ -6,12 +6,15 @@
 #include "platform/prefs.h"
 #include "velk_http.h"
 
+#include <filesystem>
+#include <fstream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <stdexcept>
 
 namespace {
@@ -113,8 +116,9 @@ QCoro::Task<int> VelkContent::_refresh() {
     QPointer<VelkContent> self(this);
     int count = 0;
     try {
-        const VelkReply reply = co_await m_http.get(
-            m_http.freshUrl(kContentPath + QStringLiteral("manifest.json")), m_limits.manifest);
+        const VelkReply reply =
+            co_await m_http.get(m_http.freshUrl(kContentPath + QStringLiteral("manifest.json")),
+                                m_limits.manifest, VelkCeiling::manifest);
         if (!self || reply.status != 200)
             co_return 0;
         const std::optional<QString> text = decodeUtf8Strictly(reply.body);
@@ -160,31 +164,47 @@ QCoro::Task<bool> VelkContent::_fetchFile(QString key, Json entry, QString dir) 
         qCInfo(lcLink) << "content key outside the content folder skipped:" << key;
         co_return false;
     }
+    const std::optional<qint64> bytes = asInteger(member(entry, "bytes"));
+    if (!bytes || *bytes < 0 || *bytes > VelkCeiling::contentFile)
+        co_return false;
+    const QString target = dir + QLatin1Char('/') + segmentsOf(key).join(QLatin1Char('/'));
+    const QString partial = target + QStringLiteral(".part");
     try {
-        const QUrl address = m_http.url(kContentPath + text(entry, "path"));
-        const VelkReply reply = co_await m_http.get(address, m_limits.file);
-        if (reply.status != 200)
-            co_return false;
-        const std::optional<qint64> bytes = asInteger(member(entry, "bytes"));
-        if (!bytes || reply.body.size() != *bytes)
-            co_return false;
-        const std::optional<QString> decoded = decodeUtf8Strictly(reply.body);
-        if (!decoded)
-            co_return false;
-        const QByteArray utf8 = decoded->toUtf8();
-        if (!Json::accept(utf8.begin(), utf8.end()))
-            co_return false;
-
-        const QString target = dir + QLatin1Char('/') + segmentsOf(key).join(QLatin1Char('/'));
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             co_return false;
-        // The partial file is whole and on the disk before it takes the name.
-        const QString partial = target + QStringLiteral(".part");
+        // The body goes to the partial file as it comes, never held whole; the manifest's size is
+        // its ceiling. The partial file is whole and on the disk before it is checked and takes
+        // the name.
         QSaveFile part(partial);
-        if (!part.open(QIODevice::WriteOnly) || part.write(utf8) != utf8.size() || !part.commit()) {
+        if (!part.open(QIODevice::WriteOnly)) {
             qCInfo(lcLink) << "content file not written:" << key << part.errorString();
             co_return false;
         }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        qint64 written = 0;
+        const BoundedBody::Sink toPart = [&part, &utf8, &written](const QByteArray &piece) {
+            (void)utf8.decode(piece); // malformed UTF-8 anywhere spoils the file
+            written += piece.size();
+            return !utf8.hasError() && part.write(piece) == piece.size();
+        };
+        const QUrl address = m_http.url(kContentPath + text(entry, "path"));
+        const int status = co_await m_http.download(address, m_limits.file, *bytes, toPart);
+        if (status != 200 || written != *bytes) {
+            part.cancelWriting();
+            co_return false;
+        }
+        if (!part.commit()) {
+            qCInfo(lcLink) << "content file not written:" << key << part.errorString();
+            co_return false;
+        }
+        // Read back as it lies on the disk, as a stream: it must be one JSON document (whose
+        // strings are checked to be well-formed UTF-8 as well, to the last byte).
+        std::ifstream onDisk(std::filesystem::path(partial.toStdU16String()), std::ios::binary);
+        if (!onDisk || !Json::accept(onDisk)) {
+            QFile::remove(partial);
+            co_return false;
+        }
+        onDisk.close();
         if (QFile::exists(target) && !QFile::remove(target))
             co_return false;
         if (!QFile::rename(partial, target)) {

@@ -126,7 +126,7 @@ QCoro::Task<std::optional<VelkHelpTopics>> VelkHelp::velkHelpRefresh() {
     std::optional<VelkReply> reply;
     try {
         reply = co_await m_http.get(m_http.url(QStringLiteral("/api/v1/help/app/") + velkSelfId()),
-                                    m_limits.refresh);
+                                    m_limits.refresh, VelkCeiling::helpTopics);
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "help not fetched:" << e.what();
     }
@@ -152,7 +152,8 @@ QCoro::Task<std::optional<Json>> VelkHelp::_post(QString path, Json body) {
     const QByteArray json = QByteArray::fromStdString(body.dump());
     std::optional<VelkReply> reply;
     try {
-        reply = co_await m_http.post(m_http.url(QStringLiteral("/api/v1/help/") + path), json, m_limits.post);
+        reply = co_await m_http.post(m_http.url(QStringLiteral("/api/v1/help/") + path), json, m_limits.post,
+                                     VelkCeiling::helpReply);
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "help request not answered:" << e.what();
     }

@@ -4,14 +4,13 @@
 #include "core/log.h"
 #include "platform/clock.h"
 
+#include <memory>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrlQuery>
-
-#include <memory>
 
 namespace {
 
@@ -51,16 +50,25 @@ QUrl VelkHttp::freshUrl(const QString &path) const {
     return address;
 }
 
-QCoro::Task<VelkReply> VelkHttp::get(QUrl url, std::chrono::milliseconds limit) {
-    return _exchange(std::move(url), std::nullopt, limit);
+QCoro::Task<VelkReply> VelkHttp::get(QUrl url, std::chrono::milliseconds limit, qint64 maxBytes) {
+    return _exchange(std::move(url), std::nullopt, limit, maxBytes);
 }
 
-QCoro::Task<VelkReply> VelkHttp::post(QUrl url, QByteArray json, std::chrono::milliseconds limit) {
-    return _exchange(std::move(url), std::move(json), limit);
+QCoro::Task<VelkReply> VelkHttp::post(QUrl url, QByteArray json, std::chrono::milliseconds limit,
+                                      qint64 maxBytes) {
+    return _exchange(std::move(url), std::move(json), limit, maxBytes);
+}
+
+QCoro::Task<int> VelkHttp::download(QUrl url, std::chrono::milliseconds limit, qint64 maxBytes,
+                                    BoundedBody::Sink sink) {
+    const VelkReply reply =
+        co_await _exchange(std::move(url), std::nullopt, limit, maxBytes, std::move(sink));
+    co_return reply.status;
 }
 
 QCoro::Task<VelkReply> VelkHttp::_exchange(QUrl url, std::optional<QByteArray> body,
-                                           std::chrono::milliseconds limit) {
+                                           std::chrono::milliseconds limit, qint64 maxBytes,
+                                           BoundedBody::Sink sink) {
     co_await requestsMayStart();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -86,24 +94,38 @@ QCoro::Task<VelkReply> VelkHttp::_exchange(QUrl url, std::optional<QByteArray> b
         reply->abort();
     });
     limiter->start(limit);
+    // Only a 200's body is a file's: another answer's goes nowhere, though it counts all the same.
+    BoundedBody::Sink toSink;
+    if (sink)
+        toSink = [reply, sink](const QByteArray &piece) {
+            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200 || sink(piece);
+        };
+    BoundedBody reading(*reply, maxBytes, std::move(toSink));
     co_await reply;
     limiter->stop();
+    const QByteArray kept = reading.take();
 
     if (*timedOut) {
         qCInfo(lcLink) << "no answer in time from" << url.path();
         throw VelkRequestError("no answer within the time limit", true);
     }
+    if (reading.exceeded()) {
+        qCInfo(lcLink) << "a reply from" << url.path() << "larger than" << maxBytes << "bytes";
+        throw VelkRequestError("the reply is larger than its ceiling", false, true);
+    }
+    if (reading.sinkFailed())
+        throw VelkRequestError("the reply could not be written", false);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || brokenOff(reply->error())) {
         qCInfo(lcLink) << "no answer from" << url.path() << reply->error();
         throw VelkRequestError(reply->errorString().toStdString(), false);
     }
-    VelkReply answer{status.toInt(), reply->readAll()};
+    VelkReply answer{status.toInt(), kept};
     // A body shorter than the length announced is a cut connection, not an answer. (A compressed
     // reply is unpacked, so its announced length says nothing about the body here.)
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && !reply->hasRawHeader("Content-Encoding") &&
-        answer.body.size() < announced.toLongLong()) {
+        reading.received() < announced.toLongLong()) {
         qCInfo(lcLink) << "reply cut short from" << url.path();
         throw VelkRequestError("the reply was cut short", false);
     }

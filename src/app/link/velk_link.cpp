@@ -123,7 +123,13 @@ VelkProfile VelkLink::loadVelkProfile() {
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return values;
-    const std::optional<QString> text = decodeUtf8Strictly(file.readAll());
+    // Any app may write the file: one far larger than a profile is not read, like a broken one.
+    const QByteArray bytes = file.read(VelkCeiling::profile + 1);
+    if (bytes.size() > VelkCeiling::profile) {
+        qCInfo(lcLink) << "shared profile larger than" << VelkCeiling::profile << "bytes not read";
+        return values;
+    }
+    const std::optional<QString> text = decodeUtf8Strictly(bytes);
     if (!text || text->isEmpty())
         return values;
     try {

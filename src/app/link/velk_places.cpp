@@ -86,7 +86,8 @@ void VelkPlaces::start() {
     // The fetch starts once the work under way is done (at start-up, making the root view); its
     // request then waits for the window's first frame (RequestGate).
     QMetaObject::invokeMethod(
-        this, [this, lang] { startDetached(refresh(lang), "fetching the placements"); }, Qt::QueuedConnection);
+        this, [this, lang] { startDetached(refresh(lang), "fetching the placements"); },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<> VelkPlaces::refresh(QString lang) {
@@ -95,7 +96,7 @@ QCoro::Task<> VelkPlaces::refresh(QString lang) {
         const QUrl address =
             m_http.url(QStringLiteral("/api/v1/apps/placements"),
                        {{QStringLiteral("app"), QStringLiteral("delivery")}, {QStringLiteral("lang"), lang}});
-        const VelkReply reply = co_await m_http.get(address, m_limit);
+        const VelkReply reply = co_await m_http.get(address, m_limit, VelkCeiling::placements);
         if (!self || reply.status != 200)
             co_return;
         const std::optional<Json> document = parseObject(reply.body);

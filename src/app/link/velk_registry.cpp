@@ -6,9 +6,8 @@
 #include "velk_content.h"
 #include "velk_http.h"
 
-#include <QPointer>
-
 #include <algorithm>
+#include <QPointer>
 
 namespace {
 
@@ -90,8 +89,8 @@ QCoro::Task<bool> VelkRegistry::refreshVelkRegistry(bool force) {
 QCoro::Task<bool> VelkRegistry::_fetch() {
     QPointer<VelkRegistry> self(this);
     try {
-        const VelkReply reply =
-            co_await m_http.get(m_http.freshUrl(QStringLiteral("/static/velk-apps.json")), m_limit);
+        const VelkReply reply = co_await m_http.get(m_http.freshUrl(QStringLiteral("/static/velk-apps.json")),
+                                                    m_limit, VelkCeiling::registry);
         if (!self || reply.status != 200)
             co_return false;
         const std::optional<QString> text = decodeUtf8Strictly(reply.body);
