@@ -31,6 +31,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   # the desktop entry's check, and a window manager that frames windows for the placement test
   desktop-file-utils openbox
+  # the desktop notifications' tests run their own session bus
+  dbus-daemon
 )
 
 missing=()

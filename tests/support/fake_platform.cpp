@@ -79,9 +79,15 @@ FakeFolders::FakeFolders() {
         QDir(root.path()).mkpath(QLatin1String(name));
 }
 
-QString FakeFolders::appSupport() { return root.path() + QStringLiteral("/support"); }
-QString FakeFolders::temp() { return root.path() + QStringLiteral("/temp"); }
-QString FakeFolders::cache() { return root.path() + QStringLiteral("/cache"); }
+QString FakeFolders::appSupport() {
+    return root.path() + QStringLiteral("/support");
+}
+QString FakeFolders::temp() {
+    return root.path() + QStringLiteral("/temp");
+}
+QString FakeFolders::cache() {
+    return root.path() + QStringLiteral("/cache");
+}
 QString FakeFolders::roamingAppData() {
     if (roamingMissing)
         throw PlatformError("no per-user folder in this environment");
@@ -98,7 +104,8 @@ private:
     int m_id;
 };
 
-std::unique_ptr<RepeatingTimer> FakeClock::repeat(std::chrono::milliseconds interval, std::function<void()> tick) {
+std::unique_ptr<RepeatingTimer> FakeClock::repeat(std::chrono::milliseconds interval,
+                                                  std::function<void()> tick) {
     const int id = m_next++;
     m_timers[id] = Entry{interval, now.addMSecs(interval.count()), std::move(tick)};
     return std::make_unique<FakeTimer>(*this, id);
@@ -186,6 +193,12 @@ FakePlatform::FakePlatform() {
     auto processesOwned = std::make_unique<FakeProcesses>();
     processes = processesOwned.get();
     m_platform.processes = std::move(processesOwned);
+    auto windowOwned = std::make_unique<FakeWindowAttention>();
+    window = windowOwned.get();
+    m_platform.window = std::move(windowOwned);
+    auto notifierOwned = std::make_unique<FakeDesktopNotifier>();
+    notifier = notifierOwned.get();
+    m_platform.notifier = std::move(notifierOwned);
 }
 
 bool FakeProcesses::startDetached(const QString &program, const QStringList &arguments) {
@@ -195,4 +208,6 @@ bool FakeProcesses::startDetached(const QString &program, const QStringList &arg
     return !run || QProcess::startDetached(program, arguments);
 }
 
-Platform FakePlatform::take() { return std::move(m_platform); }
+Platform FakePlatform::take() {
+    return std::move(m_platform);
+}

@@ -4,14 +4,14 @@
 
 #include "platform/platform.h"
 
+#include <map>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
-
-#include <map>
 
 // A preference store in memory. `failing` makes every call fail as a broken store does; `reads`
 // lists the keys read, in order.
@@ -127,6 +127,41 @@ public:
     void alertSound() override { ++alertSounds; }
 };
 
+// A window that is active or not as told (active at first, as a window the partner works in);
+// it counts what was asked of it.
+class FakeWindowAttention final : public WindowAttention {
+public:
+    bool active = true;
+    int alerts = 0;
+    int broughtForward = 0;
+    bool isActive() const override { return active; }
+    void alert() override { ++alerts; }
+    void bringForward() override { ++broughtForward; }
+    // The partner going to another window (false) or coming back (true).
+    void setActive(bool on) {
+        active = on;
+        Q_EMIT activeChanged(on);
+    }
+};
+
+// A desktop in memory: `shown` holds the notice of each tag on it, `calls` every show and every
+// withdrawal of a notice that was shown ("show new-jobs", "withdraw new-jobs"); `click` plays
+// the partner clicking one.
+class FakeDesktopNotifier final : public DesktopNotifier {
+public:
+    QMap<QString, DesktopNotice> shown;
+    QStringList calls;
+    void show(const QString &tag, const DesktopNotice &notice) override {
+        shown.insert(tag, notice);
+        calls << QStringLiteral("show ") + tag;
+    }
+    void withdraw(const QString &tag) override {
+        if (shown.remove(tag))
+            calls << QStringLiteral("withdraw ") + tag;
+    }
+    void click(const QString &tag) { activated(tag); }
+};
+
 // A file picker that answers as told: `answers` in turn, then nothing (as when cancelled).
 class FakeFilePicker final : public FilePicker {
 public:
@@ -188,6 +223,8 @@ struct FakePlatform {
     FakeFilePicker *files;
     FakePhotoPicker *photos;
     FakeProcesses *processes;
+    FakeWindowAttention *window;
+    FakeDesktopNotifier *notifier;
 
 private:
     Platform m_platform;

@@ -7,10 +7,9 @@
 #include "platform_error.h"
 #include "sqlite_prefs.h"
 
-#include <QDir>
-
 #include <cstdio>
 #include <exception>
+#include <QDir>
 
 namespace {
 
@@ -74,15 +73,20 @@ Platform registerPlatform(QWindow *window, QQmlEngine *engine) {
     p.clipboard = std::make_unique<SystemClipboard>();
     p.clock = std::make_unique<SystemClock>();
     p.lifecycle = std::make_unique<WindowLifecycle>(window);
-    p.locator = std::make_unique<GeoLocator>(); // reaches the location service on first use only
+    p.locator = std::make_unique<GeoLocator>();     // reaches the location service on first use only
     p.feedback = std::make_unique<SoundFeedback>(); // makes its sound on first use only
     p.files = registerFacility<FilePicker>(
-        "file picker", [&] { return std::make_unique<QuickFilePicker>(QuickViews(window, engine), *p.prefs); },
+        "file picker",
+        [&] { return std::make_unique<QuickFilePicker>(QuickViews(window, engine), *p.prefs); },
         [] { return std::make_unique<UnavailableFilePicker>(); });
     p.photos = registerFacility<PhotoPicker>(
         "camera/image picker",
-        [&] { return std::make_unique<DesktopPhotoPicker>(QuickViews(window, engine), *p.folders, *p.files); },
+        [&] {
+            return std::make_unique<DesktopPhotoPicker>(QuickViews(window, engine), *p.folders, *p.files);
+        },
         [] { return std::make_unique<UnavailablePhotoPicker>(); });
     p.processes = std::make_unique<SystemProcesses>();
+    p.window = std::make_unique<ToolkitWindowAttention>(window);
+    p.notifier = makeDesktopNotifier(); // reaches the desktop's service with the first notice only
     return p;
 }

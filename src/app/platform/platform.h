@@ -3,6 +3,7 @@
 
 #include "clipboard.h"
 #include "clock.h"
+#include "desktop_notifier.h"
 #include "feedback.h"
 #include "file_picker.h"
 #include "folders.h"
@@ -13,10 +14,10 @@
 #include "processes.h"
 #include "secret_store.h"
 #include "url_opener.h"
-
-#include <QString>
+#include "window_attention.h"
 
 #include <memory>
+#include <QString>
 
 // What the application reports about its own build.
 struct VersionInfo {
@@ -38,6 +39,8 @@ struct Platform {
     std::unique_ptr<FilePicker> files;
     std::unique_ptr<PhotoPicker> photos; // the camera/image picker
     std::unique_ptr<Processes> processes;
+    std::unique_ptr<WindowAttention> window; // the window's focus, its taskbar entry
+    std::unique_ptr<DesktopNotifier> notifier;
 };
 
 class QQmlEngine;
