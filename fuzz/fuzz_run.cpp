@@ -34,6 +34,7 @@ FuzzRun::FuzzRun()
       session(api, *platform.prefs, *platform.secrets),
       jobs(*platform.prefs, *platform.clock, *platform.locator),
       queue(*platform.prefs, *platform.clock, *platform.folders),
+      attention(session, queue, *platform.prefs, *platform.window, *platform.notifier),
       velkHttp(linkNetwork, origin(), *platform.clock) {
     reset();
 }
@@ -92,5 +93,6 @@ void FuzzRun::reset() {
 }
 
 AppContext FuzzRun::context() {
-    return {platform, api, session, jobs, queue, velk, navigator, *registry, *link, *help, *places, *updater};
+    return {platform,  api,       session, jobs,  queue,   velk,    navigator,
+            attention, *registry, *link,   *help, *places, *updater};
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/api.h"
+#include "attention.h"
 #include "data/jobs.h"
 #include "data/pod_queue.h"
 #include "data/session.h"
@@ -68,6 +69,7 @@ public:
     Session session;
     Jobs jobs;
     PodQueue queue;
+    Attention attention;
     VelkSignals velk;
     VelkHttp velkHttp;
     Navigator navigator;

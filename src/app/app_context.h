@@ -3,6 +3,7 @@
 #pragma once
 
 class Api;
+class Attention;
 class Jobs;
 class Navigator;
 class PodQueue;
@@ -23,6 +24,7 @@ struct AppContext {
     PodQueue &queue;
     VelkSignals &velk;
     Navigator &navigator;
+    Attention &attention;       // the taskbar entry and desktop notifications, from another window
     VelkRegistry &velkRegistry; // the catalogue of the family of apps
     VelkLink &velkLink;         // sibling apps, incoming links, the shared profile
     VelkHelp &velkHelp;         // help topics, questions and support tickets

@@ -12,18 +12,17 @@
 #include "platform/platform_error.h"
 #include "theme/hud_style.h"
 
+#include <cstdio>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSslConfiguration>
 #include <QThreadPool>
-
-#include <cstdio>
 
 namespace {
 
@@ -53,7 +52,8 @@ QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *win
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Delivery/Root.qml")));
     if (!component.isReady()) // creating from a component that is not ready crashes in Qt 6.4
         throw PlatformError("cannot make the root view: " + component.errorString().toStdString());
-    QObject *made = component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    QObject *made =
+        component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     auto *item = qobject_cast<QQuickItem *>(made);
     if (!item) {
         delete made;
@@ -91,12 +91,16 @@ QString cacheFolder(Folders &folders) {
 
 } // namespace
 
-QString builtInOrigin() { return QStringLiteral(DROPLINE_ORIGIN); }
+QString builtInOrigin() {
+    return QStringLiteral(DROPLINE_ORIGIN);
+}
 
 AppRuntime::AppRuntime(Platform p, const QString &origin, QObject *parent)
     : QObject(parent), platform(std::move(p)), api(http, origin),
-      session(api, *platform.prefs, *platform.secrets), jobs(*platform.prefs, *platform.clock, *platform.locator),
+      session(api, *platform.prefs, *platform.secrets),
+      jobs(*platform.prefs, *platform.clock, *platform.locator),
       queue(*platform.prefs, *platform.clock, *platform.folders), guard(session, jobs, queue),
+      attention(session, queue, *platform.prefs, *platform.window, *platform.notifier),
       velkHttp(linkHttp, origin, *platform.clock),
       velkContent(velkHttp, *platform.prefs, *platform.folders, platform.version.buildNumber),
       velkRegistry(velkHttp, *platform.prefs, velkContent),
@@ -114,8 +118,8 @@ AppRuntime::~AppRuntime() {
 }
 
 AppContext AppRuntime::context() {
-    return {platform, api, session, jobs, queue, velk, navigator, velkRegistry, velkLink, velkHelp, velkPlaces,
-            velkUpdater};
+    return {platform,  api,          session,  jobs,     queue,      velk,       navigator,
+            attention, velkRegistry, velkLink, velkHelp, velkPlaces, velkUpdater};
 }
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,

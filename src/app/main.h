@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/api.h"
+#include "attention.h"
 #include "data/jobs.h"
 #include "data/partner_guard.h"
 #include "data/pod_queue.h"
@@ -20,12 +21,11 @@
 #include "platform/platform.h"
 #include "ui/navigator.h"
 
+#include <exception>
+#include <memory>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
-
-#include <exception>
-#include <memory>
 
 class QQmlEngine;
 class QQuickItem;
@@ -44,7 +44,8 @@ public:
     Session session;
     Jobs jobs;
     PodQueue queue;
-    PartnerGuard guard; // the stores' periodic work ends with the partner's sign-in
+    PartnerGuard guard;  // the stores' periodic work ends with the partner's sign-in
+    Attention attention; // what reaches the partner in another window
     VelkSignals velk;
     // The family of apps' own connections: with a slow service, their requests (registry,
     // content, placements, help, the update check) never take the connections the delivery

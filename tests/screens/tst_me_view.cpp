@@ -1,12 +1,13 @@
 // The Me tab through its real view, offscreen: choosing a language from the drop-down turns
-// every text at once and is saved; sign-out asks first and only a yes signs out.
+// every text at once and is saved; the desktop notifications' switch is kept on the device;
+// sign-out asks first and only a yes signs out.
 #include "data/jobs.h"
 #include "data/pod_queue.h"
 #include "i18n/i18n.h"
 #include "main.h"
 #include "support/await.h"
-#include "support/scene.h"
 #include "support/fake_platform.h"
+#include "support/scene.h"
 #include "support/scripted_server.h"
 
 #include <QQmlComponent>
@@ -28,6 +29,8 @@ const QStringList tabTexts = {
     QStringLiteral("You deliver for"),
     QStringLiteral("My deliveries"),
     QStringLiteral("Language"),
+    QStringLiteral("Desktop notifications"),
+    QStringLiteral("New jobs, refused deliveries and sign-outs, while you work in another window."),
     QStringLiteral("Sign out"),
     QStringLiteral("Deliveries still waiting stay on this phone and are sent when you sign in here again."),
     QStringLiteral(
@@ -154,10 +157,26 @@ private Q_SLOTS:
             QVERIFY2(!after.contains(text), qPrintable(text)); // no English left behind
         QVERIFY(after.contains(QStringLiteral("डिलीवरी पार्टनर · bike")));
         QVERIFY(after.contains(QStringLiteral("भाषा")));
+        QVERIFY(after.contains(QStringLiteral("डेस्कटॉप सूचनाएँ")));
         QVERIFY(after.contains(QStringLiteral("मेरी डिलीवरी")));
         QVERIFY(after.contains(QStringLiteral("साइन आउट करें")));
         QVERIFY(after.contains(QStringLiteral("Asha Devi"))); // names stay as they are
         QCOMPARE(after.size(), before.size());
+    }
+
+    void theNotificationsSwitchIsKeptOnTheDevice() {
+        QQuickItem *toggle = find(QStringLiteral("me-notifications-switch"));
+        QVERIFY(toggle->property("checked").toBool());
+        const QString key = QStringLiteral("delivery.notifications");
+        QVERIFY(!m_prefs->values.contains(key)); // on unless turned off
+        click(toggle);
+        QTRY_COMPARE(m_prefs->values.value(key).toLongLong(), 0);
+        QVERIFY(!m_run->attention.notificationsOn());
+        QVERIFY(!toggle->property("checked").toBool());
+        click(toggle);
+        QTRY_COMPARE(m_prefs->values.value(key).toLongLong(), 1);
+        QVERIFY(m_run->attention.notificationsOn());
+        QVERIFY(toggle->property("checked").toBool());
     }
 
     void signOutAsksFirstAndOnlyAYesSignsOut() {

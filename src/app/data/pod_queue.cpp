@@ -274,6 +274,8 @@ QCoro::Task<QList<qint64>> PodQueue::sendAll(Api &api) {
                 _save();
             }
             Q_EMIT changed();
+            if (outcome == Outcome::Refused)
+                Q_EMIT refused(*oid);
         }
     } catch (...) {
         unexpected = std::current_exception();

@@ -58,6 +58,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The service refused the proof of this order in a send pass; the entry now carries its
+    // message.
+    void refused(qint64 oid);
 
 private:
     // A refusal that says nothing about the proof itself: it is sent again by a later pass.

@@ -1,6 +1,6 @@
 // The Me tab: the partner's profile, the store they deliver for, the way to their delivery
-// history, the language of the application, signing out and the safety note. Every text and
-// decision comes from the MeController.
+// history, the language of the application, the desktop notifications' switch, signing out and
+// the safety note. Every text and decision comes from the MeController.
 import QtQuick
 import Hud
 import Delivery
@@ -136,6 +136,24 @@ HudBackground {
                         FocusRing { control: languagePicker; radius: Theme.inputRadius }
                     }
                     onActivated: index => controller.chooseLanguage(controller.languages[index].code)
+                }
+            }
+
+            MeCard {
+                objectName: "me-notifications"
+                width: parent.width
+                icon: "bell"
+                title: controller.notificationsText
+                subtitle: controller.notificationsNote
+                Switch {
+                    id: notificationsSwitch
+                    objectName: "me-notifications-switch"
+                    checked: controller.notificationsOn
+                    onToggled: {
+                        controller.setNotificationsOn(checked)
+                        // The switch shows the choice kept, not what was pressed.
+                        checked = Qt.binding(() => controller.notificationsOn)
+                    }
                 }
             }
 

@@ -1,6 +1,7 @@
 #include "home_shell.h"
 
 #include "api/api.h"
+#include "attention.h"
 #include "core/detach.h"
 #include "data/jobs.h"
 #include "data/money.h"
@@ -28,6 +29,7 @@ void HomeShell::follow(const AppContext &c) {
     connect(c.platform.lifecycle.get(), &Lifecycle::changed, this, &HomeShell::_lifecycle);
     connect(&c.velk.velkOpenTab, &ListenableText::changed, this, &HomeShell::_openAsked);
     connect(&c.jobs, &Jobs::newJobsChanged, this, &HomeShell::_newJob);
+    connect(&c.attention, &Attention::jobsTabAsked, this, [this] { setTab(0); });
 }
 
 void HomeShell::refresh() {
@@ -236,6 +238,8 @@ void HomeShell::_newJob() {
         m_newJobNotice = navigator.openNotice(text, t(QStringLiteral("See")));
         startDetached(_awaitNewJobNotice(m_newJobNotice), "new-job notice");
     }
+    // A partner in another window hears of them there too, with the same count.
+    c.attention.newJobs(text);
     c.jobs.setNewJobs(0);
 }
 

@@ -1,5 +1,6 @@
 #include "me_screen.h"
 
+#include "attention.h"
 #include "core/detach.h"
 #include "core/json.h"
 #include "data/jobs.h"
@@ -34,12 +35,12 @@ MeScreen::MeScreen(DeliveryApp &app, QObject *parent) : MeScreen(parent) {
 void MeScreen::follow(const AppContext &context) {
     connect(&context.session, &Session::changed, this, &MeScreen::changed);
     connect(&context.queue, &PodQueue::changed, this, &MeScreen::changed);
+    connect(&context.attention, &Attention::notificationsOnChanged, this, &MeScreen::changed);
 }
 
 void MeScreen::refresh() {
     Q_EMIT changed();
 }
-
 
 QString MeScreen::name() const {
     return app() ? app()->context().session.name() : QString();
@@ -96,6 +97,23 @@ int MeScreen::languageIndex() const {
         if (all[i].code == appLang().code())
             return i;
     return 0;
+}
+
+QString MeScreen::notificationsText() const {
+    return t(QStringLiteral("Desktop notifications"));
+}
+
+QString MeScreen::notificationsNote() const {
+    return t(QStringLiteral("New jobs, refused deliveries and sign-outs, while you work in another window."));
+}
+
+bool MeScreen::notificationsOn() const {
+    return !app() || app()->context().attention.notificationsOn();
+}
+
+void MeScreen::setNotificationsOn(bool on) {
+    if (app())
+        app()->context().attention.setNotificationsOn(on);
 }
 
 QString MeScreen::signOutText() const {

@@ -33,6 +33,10 @@ class MeScreen : public ScreenController {
     // Each entry: {"code", "name"}, in the picker's order.
     Q_PROPERTY(QVariantList languages READ languageList CONSTANT)
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY changed)
+    // The desktop notifications' switch: on unless the partner turned them off on this device.
+    Q_PROPERTY(QString notificationsText READ notificationsText NOTIFY changed)
+    Q_PROPERTY(QString notificationsNote READ notificationsNote NOTIFY changed)
+    Q_PROPERTY(bool notificationsOn READ notificationsOn NOTIFY changed)
     Q_PROPERTY(QString signOutText READ signOutText NOTIFY changed)
     // Only while proofs wait on this device.
     Q_PROPERTY(QString signOutNote READ signOutNote NOTIFY changed)
@@ -46,7 +50,6 @@ public:
     explicit MeScreen(QObject *parent = nullptr);
     explicit MeScreen(DeliveryApp &app, QObject *parent = nullptr);
 
-
     QString name() const;
     QString role() const;
     QString phone() const;
@@ -57,6 +60,9 @@ public:
     QString languageText() const;
     static QVariantList languageList();
     int languageIndex() const;
+    QString notificationsText() const;
+    QString notificationsNote() const;
+    bool notificationsOn() const;
     QString signOutText() const;
     QString signOutNote() const;
     QString safetyNote() const;
@@ -68,6 +74,7 @@ public:
     // The view's actions.
     Q_INVOKABLE void openHistory();
     Q_INVOKABLE void chooseLanguage(const QString &code);
+    Q_INVOKABLE void setNotificationsOn(bool on);
     Q_INVOKABLE void signOut();
 
     // Asks first; on yes stops the jobs timers and the queue's sending, then signs out. Queued

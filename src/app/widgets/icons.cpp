@@ -145,7 +145,6 @@ QPainterPath iconRefresh() {
     return p;
 }
 
-
 // Sync: two arrows chasing each other round a circle (a send pass is running).
 QPainterPath iconSync() {
     QPainterPath p;
@@ -440,6 +439,24 @@ QPainterPath iconLogout() {
     return p;
 }
 
+// Notifications: a bell on its loop, with the clapper under its rim.
+QPainterPath iconBell() {
+    QPainterPath p;
+    p.moveTo(4.5, 17.5);
+    p.lineTo(6, 16);
+    p.lineTo(6, 10.5);
+    p.cubicTo(6, 7.2, 8.7, 4.5, 12, 4.5);
+    p.cubicTo(15.3, 4.5, 18, 7.2, 18, 10.5);
+    p.lineTo(18, 16);
+    p.lineTo(19.5, 17.5);
+    p.closeSubpath();
+    p.moveTo(12, 4.5);
+    p.lineTo(12, 3);
+    p.moveTo(10, 20);
+    p.quadTo(12, 22, 14, 20);
+    return p;
+}
+
 // SMS: a speech bubble with three dots.
 QPainterPath iconSms() {
     QPainterPath p;
@@ -559,8 +576,10 @@ QPainterPath iconMyLocation() {
     QPainterPath p;
     p.addEllipse(QPointF(12, 12), 7, 7);
     p.addEllipse(QPointF(12, 12), 2.5, 2.5);
-    for (const auto &[from, to] : {std::pair{QPointF(12, 2), QPointF(12, 5)}, {QPointF(12, 19), QPointF(12, 22)},
-                                   {QPointF(2, 12), QPointF(5, 12)}, {QPointF(19, 12), QPointF(22, 12)}}) {
+    for (const auto &[from, to] : {std::pair{QPointF(12, 2), QPointF(12, 5)},
+                                   {QPointF(12, 19), QPointF(12, 22)},
+                                   {QPointF(2, 12), QPointF(5, 12)},
+                                   {QPointF(19, 12), QPointF(22, 12)}}) {
         p.moveTo(from);
         p.lineTo(to);
     }
@@ -680,29 +699,53 @@ QPainterPath iconOpenInNew() {
 
 QPainterPath hudIconPath(const QString &name) {
     static const QHash<QString, std::function<QPainterPath()>> icons = {
-        {QStringLiteral("scooter"), iconScooter}, {QStringLiteral("link"), iconLink},
-        {QStringLiteral("paste"), iconPaste},     {QStringLiteral("join"), iconJoin},
-        {QStringLiteral("inbox"), iconInbox},     {QStringLiteral("check"), iconCheck},
-        {QStringLiteral("close"), iconClose},     {QStringLiteral("chevron-down"), iconChevronDown},
-        {QStringLiteral("check-circle"), iconCheckCircle}, {QStringLiteral("circle"), iconCircle},
-        {QStringLiteral("wallet"), iconWallet},   {QStringLiteral("refresh"), iconRefresh},
-        {QStringLiteral("sync"), iconSync}, {QStringLiteral("cloud-upload"), iconCloudUpload},
-        {QStringLiteral("cloud-off"), iconCloudOff}, {QStringLiteral("route"), iconRoute},
-        {QStringLiteral("payments"), iconPayments}, {QStringLiteral("cash"), iconCash},
-        {QStringLiteral("person"), iconPerson}, {QStringLiteral("power"), iconPower},
-        {QStringLiteral("parcel"), iconParcel}, {QStringLiteral("return"), iconReturn},
-        {QStringLiteral("lorry"), iconLorry}, {QStringLiteral("shop"), iconShop},
+        {QStringLiteral("scooter"), iconScooter},
+        {QStringLiteral("link"), iconLink},
+        {QStringLiteral("paste"), iconPaste},
+        {QStringLiteral("join"), iconJoin},
+        {QStringLiteral("inbox"), iconInbox},
+        {QStringLiteral("check"), iconCheck},
+        {QStringLiteral("close"), iconClose},
+        {QStringLiteral("chevron-down"), iconChevronDown},
+        {QStringLiteral("check-circle"), iconCheckCircle},
+        {QStringLiteral("circle"), iconCircle},
+        {QStringLiteral("wallet"), iconWallet},
+        {QStringLiteral("refresh"), iconRefresh},
+        {QStringLiteral("sync"), iconSync},
+        {QStringLiteral("cloud-upload"), iconCloudUpload},
+        {QStringLiteral("cloud-off"), iconCloudOff},
+        {QStringLiteral("route"), iconRoute},
+        {QStringLiteral("payments"), iconPayments},
+        {QStringLiteral("cash"), iconCash},
+        {QStringLiteral("person"), iconPerson},
+        {QStringLiteral("power"), iconPower},
+        {QStringLiteral("parcel"), iconParcel},
+        {QStringLiteral("return"), iconReturn},
+        {QStringLiteral("lorry"), iconLorry},
+        {QStringLiteral("shop"), iconShop},
         {QStringLiteral("chevron-right"), iconChevronRight},
-        {QStringLiteral("calendar"), iconCalendar}, {QStringLiteral("hourglass"), iconHourglass},
-        {QStringLiteral("shield"), iconShield}, {QStringLiteral("history"), iconHistory},
-        {QStringLiteral("back"), iconBack}, {QStringLiteral("up"), iconUp}, {QStringLiteral("folder"), iconFolder}, {QStringLiteral("translate"), iconTranslate},
+        {QStringLiteral("calendar"), iconCalendar},
+        {QStringLiteral("hourglass"), iconHourglass},
+        {QStringLiteral("shield"), iconShield},
+        {QStringLiteral("history"), iconHistory},
+        {QStringLiteral("back"), iconBack},
+        {QStringLiteral("up"), iconUp},
+        {QStringLiteral("folder"), iconFolder},
+        {QStringLiteral("translate"), iconTranslate},
         {QStringLiteral("logout"), iconLogout},
-        {QStringLiteral("play-circle"), iconPlayCircle}, {QStringLiteral("zoom-out-map"), iconZoomOutMap},
-        {QStringLiteral("camera"), iconCamera}, {QStringLiteral("my-location"), iconMyLocation},
-        {QStringLiteral("location"), iconLocationPin}, {QStringLiteral("location-off"), iconLocationOff},
-        {QStringLiteral("sms"), iconSms}, {QStringLiteral("send"), iconSend},
-        {QStringLiteral("warning"), iconWarning}, {QStringLiteral("error"), iconError},
-        {QStringLiteral("note"), iconNote}, {QStringLiteral("phone"), iconPhone},
+        {QStringLiteral("bell"), iconBell},
+        {QStringLiteral("play-circle"), iconPlayCircle},
+        {QStringLiteral("zoom-out-map"), iconZoomOutMap},
+        {QStringLiteral("camera"), iconCamera},
+        {QStringLiteral("my-location"), iconMyLocation},
+        {QStringLiteral("location"), iconLocationPin},
+        {QStringLiteral("location-off"), iconLocationOff},
+        {QStringLiteral("sms"), iconSms},
+        {QStringLiteral("send"), iconSend},
+        {QStringLiteral("warning"), iconWarning},
+        {QStringLiteral("error"), iconError},
+        {QStringLiteral("note"), iconNote},
+        {QStringLiteral("phone"), iconPhone},
         {QStringLiteral("search"), iconSearch},
         {QStringLiteral("apps"), iconApps},
         {QStringLiteral("hub"), iconHub},
