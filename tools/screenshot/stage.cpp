@@ -106,8 +106,11 @@ Stage::Stage(const StageOptions &options) {
     }
     if (!options.tab.isEmpty()) {
         QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Delivery/") + options.tab + QStringLiteral(".qml")));
-        auto *tab = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("app"), QVariant::fromValue(static_cast<QObject *>(run->root.get()))}}));
+        // Qt 6.4 crashes when it creates from a component that is not ready (an unknown name).
+        auto *tab = component.isReady()
+                        ? qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+                              {{QStringLiteral("app"), QVariant::fromValue(static_cast<QObject *>(run->root.get()))}}))
+                        : nullptr;
         if (!tab)
             throw std::invalid_argument("no such tab: " + component.errorString().toStdString());
         auto *screen = run->rootItem->findChild<QQuickItem *>(QStringLiteral("screen"));
