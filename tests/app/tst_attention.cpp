@@ -7,6 +7,7 @@
 #include "platform/freedesktop_notifier.h"
 #include "screens/home_shell.h"
 #include "screens/me_screen.h"
+#include "support/app_fixture.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/notification_bus.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kWait = 30000; // generous: the bus and the test share a loaded machine
 
-QByteArray jsonText(const char *singleQuoted) {
-    return QByteArray(singleQuoted).replace('\'', '"');
-}
 const QString jobsPath = QStringLiteral("/api/v1/delivery/jobs");
 const QString mePath = QStringLiteral("/api/v1/delivery/me");
 const QByteArray me =
@@ -98,13 +96,6 @@ class TestAttention : public QObject {
         }
     }
 
-    // Every call the application made on the bus so far has been handled by the service.
-    void settle() {
-        const QDBusPendingCall answer = m_bus->ping(QStringLiteral("app"));
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kWait);
-        QCoreApplication::processEvents();
-    }
-
 private Q_SLOTS:
     void init() {
         m_server = std::make_unique<ScriptedServer>();
@@ -165,7 +156,7 @@ private Q_SLOTS:
         // enough while they are in it.
         QCOMPARE(m_window->alerts, active ? 0 : 1);
         if (summary.isEmpty()) {
-            settle();
+            QVERIFY(m_bus->settle(QStringLiteral("app")));
             QVERIFY(service().notified.isEmpty());
             return;
         }
@@ -195,7 +186,7 @@ private Q_SLOTS:
         m_window->setActive(false);
         happen(event);
         QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 1, kWait);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
 
         service().click(service().notified[0].id);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->broughtForward, 1, kWait);
@@ -209,7 +200,7 @@ private Q_SLOTS:
         m_window->setActive(false);
         happen(QStringLiteral("new jobs"));
         QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 1, kWait);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         m_server->on("GET", jobsPath, ScriptedReply::json(200, board("1,2,3,4")));
         await(m_shell->_refresh());
         QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 2, kWait);
@@ -218,7 +209,7 @@ private Q_SLOTS:
         happen(QStringLiteral("refused"));
         QTRY_COMPARE_WITH_TIMEOUT(service().onScreen.size(), 2, kWait);
         QCOMPARE(m_window->alerts, 3);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
 
         m_window->setActive(true);
         QTRY_VERIFY_WITH_TIMEOUT(service().onScreen.isEmpty(), kWait);
@@ -232,12 +223,12 @@ private Q_SLOTS:
         m_window->setActive(false);
         happen(QStringLiteral("new jobs"));
         QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 1, kWait);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         happen(QStringLiteral("signed out"));
         QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 2, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(service().onScreen, QSet<uint>{service().notified[1].id}, kWait);
         QCOMPARE(service().notified[1].summary, QStringLiteral("You have been signed out."));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
 
         m_server->on("POST", QStringLiteral("/api/v1/delivery/signin"),
                      ScriptedReply::json(200, "{\"token\":\"u\",\"me\":" + me + "}"));
@@ -254,7 +245,7 @@ private Q_SLOTS:
         m_window->setActive(false);
         happen(QStringLiteral("new jobs"));
         QTRY_COMPARE_WITH_TIMEOUT(service().onScreen.size(), 1, kWait);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
 
         meTab.setNotificationsOn(false);
         QVERIFY(!meTab.notificationsOn());
@@ -262,7 +253,7 @@ private Q_SLOTS:
                  std::optional<qint64>(0));
         QTRY_VERIFY_WITH_TIMEOUT(service().onScreen.isEmpty(), kWait);
         happen(QStringLiteral("refused"));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QCOMPARE(service().notified.size(), 1);
         QCOMPARE(m_window->alerts, 2);
 

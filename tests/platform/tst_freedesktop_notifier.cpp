@@ -46,15 +46,6 @@ class TestFreedesktopNotifier : public QObject {
         return service().notified.isEmpty() ? 0 : service().notified.last().id;
     }
 
-    // Waits until every call the notifier made so far has been answered (by the service, or by
-    // the bus when the service is missing) and handled: a call of the test's own on the same
-    // connection is answered after them.
-    void settle() {
-        const QDBusPendingCall answer = m_bus->ping(QStringLiteral("app"));
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kWait);
-        QCoreApplication::processEvents();
-    }
-
 private Q_SLOTS:
     void cleanup() {
         m_notifier.reset();
@@ -84,7 +75,7 @@ private Q_SLOTS:
         make();
         const uint jobs =
             shown(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QCOMPARE(shown(QStringLiteral("new-jobs"), notice(QStringLiteral("2 new jobs are on the board."))),
                  jobs);
         QCOMPARE(service().notified.last().replaces, jobs);
@@ -96,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(service().onScreen.size(), 2);
 
         service().expire(jobs);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         const uint again =
             shown(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
         QCOMPARE(service().notified.last().replaces, 0u);
@@ -112,7 +103,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(service().closeCalls, QList<uint>{refused}, kWait);
         m_notifier->withdraw(QStringLiteral("refused"));    // gone already
         m_notifier->withdraw(QStringLiteral("signed-out")); // never shown
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QCOMPARE(service().closeCalls, QList<uint>{refused});
         QCOMPARE(service().onScreen, QSet<uint>{jobs});
     }
@@ -134,20 +125,20 @@ private Q_SLOTS:
         m_notifier->show(QStringLiteral("new-jobs"), notice(QStringLiteral("3 new jobs are on the board.")));
         if (withdrawn)
             m_notifier->withdraw(QStringLiteral("new-jobs"));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QCOMPARE(service().notified.size(), 1);
 
         service().release();
         if (withdrawn) {
             QTRY_COMPARE_WITH_TIMEOUT(service().closeCalls, QList<uint>{first}, kWait);
-            settle();
+            QVERIFY(m_bus->settle(QStringLiteral("app")));
             QCOMPARE(service().notified.size(), 1);
             QVERIFY(service().onScreen.isEmpty());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(service().notified.size(), 2, kWait);
             QCOMPARE(service().notified[1].replaces, first);
             QCOMPARE(service().notified[1].summary, QStringLiteral("3 new jobs are on the board."));
-            settle();
+            QVERIFY(m_bus->settle(QStringLiteral("app")));
             QCOMPARE(service().notified.size(), 2);
         }
     }
@@ -157,7 +148,7 @@ private Q_SLOTS:
         const uint jobs =
             shown(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
         const uint refused = shown(QStringLiteral("refused"), notice(QStringLiteral("Refused")));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         service().click(refused);
         QTRY_COMPARE_WITH_TIMEOUT(m_activated, QStringList{QStringLiteral("refused")}, kWait);
 
@@ -176,7 +167,7 @@ private Q_SLOTS:
         const uint jobs =
             shown(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
         const uint refused = shown(QStringLiteral("refused"), notice(QStringLiteral("Refused")));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QDBusConnection impostor = m_bus->connect(QStringLiteral("impostor"));
         QDBusMessage click = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                                         QStringLiteral("org.freedesktop.Notifications"),
@@ -187,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(impostor.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")));
         service().click(refused);
         QTRY_COMPARE_WITH_TIMEOUT(m_activated.size(), 1, kWait);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         QCOMPARE(m_activated, QStringList{QStringLiteral("refused")});
     }
 
@@ -196,13 +187,13 @@ private Q_SLOTS:
     void withoutTheServiceNothingShowsUntilItComes() {
         make(false);
         m_notifier->show(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         m_notifier->withdraw(QStringLiteral("new-jobs"));
         QVERIFY(m_bus->startService());
         const uint jobs =
             shown(QStringLiteral("new-jobs"), notice(QStringLiteral("A new job is on the board.")));
         QCOMPARE(service().notified.last().replaces, 0u);
-        settle();
+        QVERIFY(m_bus->settle(QStringLiteral("app")));
         service().click(jobs);
         QTRY_COMPARE_WITH_TIMEOUT(m_activated, QStringList{QStringLiteral("new-jobs")}, kWait);
         QVERIFY(service().closeCalls.isEmpty());

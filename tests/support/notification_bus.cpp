@@ -1,6 +1,9 @@
 #include "notification_bus.h"
 
+#include <QCoreApplication>
+#include <QDBusPendingCall>
 #include <QFile>
+#include <QTest>
 #include <utility>
 
 uint FakeNotificationService::Notify(const QString &app, uint replaces, const QString &icon,
@@ -95,9 +98,13 @@ QDBusConnection NotificationBus::connect(const QString &name) {
     return QDBusConnection::connectToBus(m_address, name);
 }
 
-QDBusPendingCall NotificationBus::ping(const QString &name) {
+bool NotificationBus::settle(const QString &name) {
     const QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
-    return connect(name).asyncCall(call);
+    // Not a blocking call: the service answering it lives on this thread.
+    const QDBusPendingCall answer = connect(name).asyncCall(call);
+    const bool answered = QTest::qWaitFor([&answer] { return answer.isFinished(); }, 30000);
+    QCoreApplication::processEvents();
+    return answered;
 }

@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -73,10 +72,10 @@ public:
     const QString &address() const { return m_address; }
     // A new connection to the bus under `name`, closed with the bus.
     QDBusConnection connect(const QString &name);
-    // A call to the service (or, without it, to the bus) on the connection `name`: it is answered
-    // after every call made on that connection before it. Not awaited here, as the service
-    // answers on this thread.
-    QDBusPendingCall ping(const QString &name);
+    // Waits until every call made so far on the connection `name` has been answered (by the
+    // service, or by the bus when the service is missing) and its answer handled: a call of its
+    // own on that connection is answered after them. False when it is not answered in time.
+    bool settle(const QString &name);
     // Puts the notification service on the bus (a desktop whose service starts late).
     bool startService();
 
