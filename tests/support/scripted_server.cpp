@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -560,7 +562,20 @@ void ScriptedConnection::recordIncomplete() {
 ScriptedServer::ScriptedServer(QObject *parent)
     : QObject(parent), m_listener(new QTcpServer(this)),
       m_fallback(ScriptedReply::json(404, R"({"detail":"Not found"})")) {
-    connect(m_listener, &QTcpServer::newConnection, this, &ScriptedServer::acceptConnections);
+    listen();
+}
+
+ScriptedServer::ScriptedServer(const QSslConfiguration &tls, QObject *parent)
+    : QObject(parent), m_listener(new QSslServer(this)), m_tls(true),
+      m_fallback(ScriptedReply::json(404, R"({"detail":"Not found"})")) {
+    static_cast<QSslServer *>(m_listener)->setSslConfiguration(tls);
+    listen();
+}
+
+void ScriptedServer::listen() {
+    // A connection is pending once it can be read: at once for plain HTTP, after the handshake
+    // with TLS.
+    connect(m_listener, &QTcpServer::pendingConnectionAvailable, this, &ScriptedServer::acceptConnections);
     if (m_listener->listen(QHostAddress::LocalHost))
         m_port = m_listener->serverPort();
 }
@@ -580,7 +595,7 @@ quint16 ScriptedServer::port() const {
 }
 
 QString ScriptedServer::origin() const {
-    return u"http://127.0.0.1:"_s + QString::number(m_port);
+    return (m_tls ? u"https://127.0.0.1:"_s : u"http://127.0.0.1:"_s) + QString::number(m_port);
 }
 
 QUrl ScriptedServer::url(const QString &target) const {

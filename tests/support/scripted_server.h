@@ -20,6 +20,7 @@
 #include <QUrlQuery>
 #include <utility>
 
+class QSslConfiguration;
 class QTcpServer;
 class ScriptedConnection;
 
@@ -109,11 +110,14 @@ public:
 
     // Starts listening at once on a free port of 127.0.0.1; check isListening() in the test.
     explicit ScriptedServer(QObject *parent = nullptr);
+    // The same over HTTPS, with the local certificate and key of `tls`; origin() is then an https
+    // one, which a client trusts once it trusts that certificate.
+    explicit ScriptedServer(const QSslConfiguration &tls, QObject *parent = nullptr);
     ~ScriptedServer() override;
 
     bool isListening() const;
     quint16 port() const;
-    QString origin() const;                // "http://127.0.0.1:<port>"
+    QString origin() const;                // "http://127.0.0.1:<port>" (https with TLS)
     QUrl url(const QString &target) const; // origin() + target, e.g. url(u"/api/v1/me?x=1"_s)
 
     // Routes match the method and the path without query. A request takes the oldest one-shot reply
@@ -156,7 +160,10 @@ private:
     ScriptedReply answerFor(const ScriptedRequest &request);
     void record(const ScriptedRequest &request);
 
+    void listen();
+
     QTcpServer *m_listener;
+    bool m_tls = false;
     quint16 m_port = 0;
     QHash<QString, QQueue<ScriptedReply>> m_once;
     QHash<QString, Handler> m_standing;
