@@ -6,6 +6,7 @@
 #include "link/velk_update.h"
 #include "link_rig.h"
 #include "support/await.h"
+#include "test_certificate.h"
 #include "ui/navigator.h"
 #include "update_keys.h"
 
@@ -53,19 +54,26 @@ QString hexSha256(const QByteArray &bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The install step as a record: what was prepared and launched, in order.
+// The install step as a record: what was prepared and launched, in order; it fails where told.
 class RecordingInstaller final : public VelkInstaller {
 public:
+    enum class Failure { None, Prepare, Unpack, Launch };
     QStringList steps;
     QList<VelkInstallJob> jobs;
-    bool failPrepare = false;
+    Failure failure = Failure::None;
     void prepare(const VelkInstallJob &job) override {
-        if (failPrepare)
-            throw VelkInstallError("prepare failed");
+        if (failure == Failure::Prepare)
+            throw VelkInstallError("apply script not written");
+        if (failure == Failure::Unpack)
+            throw VelkArchiveRefused("the archive is not one top folder");
         steps << u"prepare"_s;
         jobs << job;
     }
-    void launch(const VelkInstallJob &) override { steps << u"launch"_s; }
+    void launch(const VelkInstallJob &) override {
+        if (failure == Failure::Launch)
+            throw VelkInstallError("/bin/sh not started");
+        steps << u"launch"_s;
+    }
 };
 
 struct UpdateRig {
@@ -97,18 +105,37 @@ struct UpdateRig {
     }
 };
 
-// The archive as a server gives it: from the asked offset with 206 when it honours `Range`,
-// else whole with 200.
-ScriptedReply archiveReply(const QByteArray &body, const ScriptedRequest &request, bool honoursRange) {
-    const QByteArray range = request.header("Range");
-    if (!honoursRange || !range.startsWith("bytes="))
-        return ScriptedReply::text(200, body, "application/zip");
-    const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
-    return ScriptedReply::text(206, body.mid(from), "application/zip")
-        .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
-                                         QByteArray::number(body.size() - 1) + '/' +
-                                         QByteArray::number(body.size()));
-}
+// An archive as a server keeps it: its bytes and the validators it sends with them. It answers
+// from the asked offset with 206 when it honours `Range` and `If-Range` (when sent) still names
+// these bytes, else with the whole file and 200.
+struct ServedArchive {
+    QByteArray body;
+    QByteArray etag;
+    QByteArray lastModified;
+    bool honoursRange = true;
+
+    ScriptedReply withValidators(ScriptedReply reply) const {
+        if (!etag.isEmpty())
+            reply = reply.withHeader("ETag", etag);
+        if (!lastModified.isEmpty())
+            reply = reply.withHeader("Last-Modified", lastModified);
+        return reply;
+    }
+    ScriptedReply reply(const ScriptedRequest &request) const {
+        const QByteArray range = request.header("Range");
+        const QByteArray ifRange = request.header("If-Range");
+        const bool same = ifRange.isEmpty() || ifRange == etag || ifRange == lastModified;
+        if (!honoursRange || !range.startsWith("bytes=") || !same)
+            return withValidators(ScriptedReply::text(200, body, "application/zip"));
+        const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        return withValidators(ScriptedReply::text(206, body.mid(from), "application/zip")
+                                  .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                                                   QByteArray::number(body.size() - 1) + '/' +
+                                                                   QByteArray::number(body.size())));
+    }
+    // The first answer, broken off after about half the body.
+    ScriptedReply cut() const { return withValidators(ScriptedReply::cutMidReply(200, body)); }
+};
 
 QString downloadError(UpdateRig &rig, const VelkUpdate &offer) {
     try {
@@ -322,12 +349,16 @@ private Q_SLOTS:
         UpdateRig rig;
         const QString dir = rig.dir();
         const QByteArray body = archiveBytes(1000);
-        for (const char *name : {"delivery-1.zip", "delivery-1.zip.log", "delivery-1.zip.part",
-                                 "delivery_apply.ps1", "delivery-old.ps1", "kalivo-shop-3.zip", "notes.txt"})
+        for (const char *name :
+             {"delivery-1.zip", "delivery-1.zip.log", "delivery-1.zip.part", "delivery-1.zip.part.json",
+              "delivery_apply.ps1", "delivery-old.ps1", "kalivo-shop-3.zip", "notes.txt"})
             writeFile(dir + u'/' + QString::fromLatin1(name), "x");
         QVERIFY(QDir(dir).mkdir(u"delivery-folder"_s));
         writeFile(dir + u"/delivery-2.zip"_s, body);
         writeFile(dir + u"/delivery-2.zip.part"_s, "half");
+        writeFile(dir + u"/delivery-2.zip.part.json"_s, "{}");
+        // What the installs of this archive said stays while it is the one offered.
+        writeFile(dir + u"/delivery-2.zip.log"_s, "2026-12-16T09:00:00 the archive is not one top folder\n");
 
         // Already there with the offered size: no request at all.
         const QString path = await(rig.updater->_download(rig.offer(u"delivery-2.zip"_s, body.size())));
@@ -335,9 +366,10 @@ private Q_SLOTS:
         QCOMPARE(rig.server().count(), 0);
         QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         left.sort();
-        QCOMPARE(left, QStringList({u"delivery-2.zip"_s, u"delivery-2.zip.part"_s, u"delivery-folder"_s,
-                                    u"delivery-old.ps1"_s, u"delivery_apply.ps1"_s, u"kalivo-shop-3.zip"_s,
-                                    u"notes.txt"_s}));
+        QCOMPARE(left,
+                 QStringList({u"delivery-2.zip"_s, u"delivery-2.zip.log"_s, u"delivery-2.zip.part"_s,
+                              u"delivery-2.zip.part.json"_s, u"delivery-folder"_s, u"delivery-old.ps1"_s,
+                              u"delivery_apply.ps1"_s, u"kalivo-shop-3.zip"_s, u"notes.txt"_s}));
 
         // Size 0: whatever is there is used.
         QCOMPARE(await(rig.updater->_download(rig.offer(u"delivery-2.zip"_s, 0))), path);
@@ -396,9 +428,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         UpdateRig rig;
         const QByteArray body = archiveBytes(300000);
-        rig.server().on("GET", u"/static/updates/delivery-7.zip"_s,
-                        ScriptedReply::text(status, status == 200 ? body : QByteArray("gone"), "application/zip")
-                            .after(100));
+        rig.server().on(
+            "GET", u"/static/updates/delivery-7.zip"_s,
+            ScriptedReply::text(status, status == 200 ? body : QByteArray("gone"), "application/zip")
+                .after(100));
         const VelkUpdate offer = rig.offer(u"delivery-7.zip"_s, body.size(), hexSha256(body));
         QList<double> followed;
         QCoro::Task<QString> first = rig.updater->_download(offer);
@@ -417,47 +450,136 @@ private Q_SLOTS:
         QCOMPARE(rig.server().requests("GET", u"/static/updates/delivery-7.zip"_s).size(), 1);
     }
 
+    void anotherOfferOfTheSameFileWaitsItsTurn() {
+        // The background check fetches one offer when the partner presses "Update" for a newer
+        // one published under the same file name: the press does not take the first offer's
+        // archive, nor write into its file meanwhile; it fetches its own once that one is done.
+        UpdateRig rig;
+        const QString path = u"/static/updates/delivery-7.zip"_s;
+        const QByteArray older = archiveBytes(300000);
+        QByteArray newer = archiveBytes(250000);
+        std::reverse(newer.begin(), newer.end());
+        rig.server().once("GET", path, ScriptedReply::text(200, older, "application/zip").after(100));
+        rig.server().once("GET", path, ScriptedReply::text(200, newer, "application/zip"));
+        const VelkUpdate first = rig.offer(u"delivery-7.zip"_s, older.size(), hexSha256(older));
+        VelkUpdate second = rig.offer(u"delivery-7.zip"_s, newer.size(), hexSha256(newer));
+        second.build += 1;
+        QList<double> followed;
+        QCoro::Task<QString> background = rig.updater->_download(first);
+        QCoro::Task<QString> pressed = rig.updater->_download(second, [&](double f) { followed << f; });
+        const QString target = rig.dir() + u"/delivery-7.zip"_s;
+        QCOMPARE(await(std::move(background)), target);
+        QCOMPARE(await(std::move(pressed)), target);
+        QCOMPARE(readAll(target), newer);
+        const QList<ScriptedRequest> requests = rig.server().requests("GET", path);
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!requests.last().hasHeader("Range"));
+        QVERIFY(!followed.isEmpty());
+        QCOMPARE(followed.last(), 1.0);
+    }
+
     void downloadResumes_data() {
+        QTest::addColumn<QByteArray>("etag");
+        QTest::addColumn<QByteArray>("lastModified");
         QTest::addColumn<bool>("honoursRange");
-        QTest::newRow("206 appended") << true;
-        QTest::newRow("range ignored, 200 starts over") << false;
+        QTest::addColumn<bool>("changed");     // the server's file changed between the two tries
+        QTest::addColumn<QByteArray>("range"); // what the second try asks for ("" for everything)
+        QTest::newRow("206 appended")
+            << QByteArray("\"v1\"") << QByteArray() << true << false << QByteArray("\"v1\"");
+        QTest::newRow("by its date") << QByteArray() << QByteArray("Wed, 16 Dec 2026 08:00:00 GMT") << true
+                                     << false << QByteArray("Wed, 16 Dec 2026 08:00:00 GMT");
+        QTest::newRow("range ignored, 200 starts over")
+            << QByteArray("\"v1\"") << QByteArray() << false << false << QByteArray("\"v1\"");
+        // Without a digest or a key nothing else would tell the two halves apart.
+        QTest::newRow("changed on the server, 200 starts over")
+            << QByteArray("\"v1\"") << QByteArray() << true << true << QByteArray("\"v1\"");
+        QTest::newRow("no validator, never continued")
+            << QByteArray() << QByteArray() << true << false << QByteArray();
+        QTest::newRow("weak validator, never continued")
+            << QByteArray("W/\"v1\"") << QByteArray() << true << false << QByteArray();
     }
     void downloadResumes() {
+        // The first try breaks off halfway; the next one continues it only with If-Range, so a
+        // server whose file changed meanwhile sends the whole new one instead of its second half.
+        QFETCH(QByteArray, etag);
+        QFETCH(QByteArray, lastModified);
         QFETCH(bool, honoursRange);
+        QFETCH(bool, changed);
+        QFETCH(QByteArray, range);
         UpdateRig rig;
-        const QByteArray body = archiveBytes(300000);
-        const qint64 have = 123457;
-        writeFile(rig.dir() + u"/delivery-5.zip.part"_s, body.left(have));
-        rig.server().on("GET", u"/static/updates/delivery-5.zip"_s, [&](const ScriptedRequest &request) {
-            return archiveReply(body, request, honoursRange);
-        });
-        const VelkUpdate offer = rig.offer(u"delivery-5.zip"_s, body.size(), hexSha256(body));
-        const QString path = await(rig.updater->_download(offer));
-        QCOMPARE(readAll(path), body);
-        QCOMPARE(rig.server().last().header("Range"), QByteArray("bytes=123457-"));
-        // A partial file as long as the whole archive is not resumed from its end.
-        writeFile(rig.dir() + u"/delivery-6.zip.part"_s, body);
-        rig.server().on("GET", u"/static/updates/delivery-6.zip"_s,
-                        ScriptedReply::text(200, body, "application/zip"));
-        QCOMPARE(readAll(await(rig.updater->_download(rig.offer(u"delivery-6.zip"_s, body.size())))), body);
+        const QString path = u"/static/updates/delivery-5.zip"_s;
+        ServedArchive served{archiveBytes(300000), etag, lastModified, honoursRange};
+        rig.server().once("GET", path, served.cut());
+        const VelkUpdate offer = rig.offer(u"delivery-5.zip"_s, served.body.size());
+        QVERIFY(downloadError(rig, offer) != u"<none>"_s);
+        const qint64 have = QFileInfo(rig.dir() + u"/delivery-5.zip.part"_s).size();
+        QVERIFY(have > 0 && have < served.body.size());
+        if (changed) {
+            std::reverse(served.body.begin(), served.body.end());
+            served.etag = "\"v2\"";
+        }
+        rig.server().on("GET", path,
+                        [served](const ScriptedRequest &request) { return served.reply(request); });
+        QCOMPARE(readAll(await(rig.updater->_download(offer))), served.body);
+        const ScriptedRequest second = rig.server().last();
+        QCOMPARE(second.header("If-Range"), range);
+        QCOMPARE(second.header("Range"),
+                 range.isEmpty() ? QByteArray() : "bytes=" + QByteArray::number(have) + '-');
+        QVERIFY(!QFile::exists(rig.dir() + u"/delivery-5.zip.part.json"_s));
+    }
+
+    void partialOfAnotherOfferStartsOver_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another build") << u"build"_s;
+        QTest::newRow("another size") << u"size"_s;
+        QTest::newRow("another digest") << u"sha256"_s;
+        QTest::newRow("no record beside it") << u"record"_s;
+    }
+    void partialOfAnotherOfferStartsOver() {
+        QFETCH(QString, change);
+        UpdateRig rig;
+        const QString path = u"/static/updates/delivery-6.zip"_s;
+        const ServedArchive served{archiveBytes(300000), "\"v1\"", {}, true};
+        rig.server().once("GET", path, served.cut());
+        const VelkUpdate first = rig.offer(u"delivery-6.zip"_s, served.body.size(), hexSha256(served.body));
+        QVERIFY(downloadError(rig, first) != u"<none>"_s);
+        VelkUpdate other = first;
+        if (change == u"build"_s)
+            other.build += 1;
+        if (change == u"size"_s)
+            other.size = 0;
+        if (change == u"sha256"_s)
+            other.sha256.clear();
+        if (change == u"record"_s)
+            QVERIFY(QFile::remove(rig.dir() + u"/delivery-6.zip.part.json"_s));
+        rig.server().on("GET", path,
+                        [served](const ScriptedRequest &request) { return served.reply(request); });
+        QCOMPARE(readAll(await(rig.updater->_download(other))), served.body);
         QVERIFY(!rig.server().last().hasHeader("Range"));
+        QVERIFY(!rig.server().last().hasHeader("If-Range"));
     }
 
     void aBadEarlierPartIsRefusedThenFetchedAnew() {
-        // What an earlier try left is not what the server has: the digest, taken over the whole
-        // file, refuses the result and deletes it; the next try starts from nothing.
+        // What an earlier try left is not what the server has (changed on the disk): the digest,
+        // taken over the whole file, refuses the result and deletes it; the next try starts from
+        // nothing.
         UpdateRig rig;
-        const QByteArray body = archiveBytes(200000);
-        QByteArray earlier = body.left(50000);
+        const QString path = u"/static/updates/delivery-8.zip"_s;
+        const ServedArchive served{archiveBytes(200000), "\"v1\"", {}, true};
+        rig.server().once("GET", path, served.cut());
+        const VelkUpdate offer = rig.offer(u"delivery-8.zip"_s, served.body.size(), hexSha256(served.body));
+        QVERIFY(downloadError(rig, offer) != u"<none>"_s);
+        const QString part = rig.dir() + u"/delivery-8.zip.part"_s;
+        QByteArray earlier = readAll(part);
         earlier[100] = char(earlier[100] ^ 0x01);
-        writeFile(rig.dir() + u"/delivery-8.zip.part"_s, earlier);
-        rig.server().on("GET", u"/static/updates/delivery-8.zip"_s, [&](const ScriptedRequest &request) {
-            return archiveReply(body, request, true);
-        });
-        const VelkUpdate offer = rig.offer(u"delivery-8.zip"_s, body.size(), hexSha256(body));
+        writeFile(part, earlier);
+        rig.server().on("GET", path,
+                        [served](const ScriptedRequest &request) { return served.reply(request); });
         QCOMPARE(downloadError(rig, offer), u"archive refused: wrong sha256"_s);
-        QVERIFY(!QFile::exists(rig.dir() + u"/delivery-8.zip.part"_s));
-        QCOMPARE(readAll(await(rig.updater->_download(offer))), body);
+        QVERIFY(rig.server().last().hasHeader("Range"));
+        QVERIFY(!QFile::exists(part));
+        QVERIFY(!QFile::exists(part + u".json"_s));
+        QCOMPARE(readAll(await(rig.updater->_download(offer))), served.body);
         QVERIFY(!rig.server().last().hasHeader("Range"));
     }
 
@@ -543,15 +665,111 @@ private Q_SLOTS:
         QCOMPARE(job.work, rig.dir() + u"/unpacked_delivery"_s);
         QCOMPARE(rig.prefs().values.value(kTried).toLongLong(), qint64(491600));
         QCOMPARE(rig.link.device->lifecycle->ended, QList<int>({0}));
-        // A failure before the launch changes nothing: no tried build, no exit.
-        UpdateRig failing;
-        const QString other = failing.dir() + u"/delivery-9.zip"_s;
-        writeFile(other, "zip");
-        failing.installer->failPrepare = true;
-        QVERIFY_THROWS_EXCEPTION(VelkInstallError,
-                                 failing.updater->_applyWindows({491600, other, {}, {}}, true));
-        QVERIFY(!failing.prefs().values.contains(kTried));
-        QVERIFY(failing.link.device->lifecycle->ended.isEmpty());
+        QVERIFY(!QFile::exists(path + u".log"_s));
+    }
+
+    void failedInstallIsRecordedAndLogged_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("archiveStays");
+        QTest::newRow("script not written") << int(RecordingInstaller::Failure::Prepare) << true;
+        QTest::newRow("not started") << int(RecordingInstaller::Failure::Launch) << true;
+        // Trying it again would fail again: it goes with its record, and the next offer fetches it anew.
+        QTest::newRow("cannot be unpacked") << int(RecordingInstaller::Failure::Unpack) << false;
+    }
+    void failedInstallIsRecordedAndLogged() {
+        // The try is recorded whatever step fails, so the next start does not start it again;
+        // the failure leaves one line in the archive's log, and the application goes on.
+        QFETCH(int, failure);
+        QFETCH(bool, archiveStays);
+        UpdateRig rig;
+        const QString path = rig.dir() + u"/delivery-9.zip"_s;
+        writeFile(path, "zip");
+        rig.prefs().values.insert(kReady, u"{\"build\":491600,\"path\":\"%1\"}"_s.arg(path));
+        rig.updater->_installOnExit({491600, path, {}, {}});
+        rig.installer->failure = RecordingInstaller::Failure(failure);
+        QVERIFY_THROWS_EXCEPTION(VelkInstallError, rig.updater->_applyWindows({491600, path, {}, {}}, true));
+        QCOMPARE(rig.prefs().values.value(kTried).toLongLong(), qint64(491600));
+        QVERIFY(rig.link.device->lifecycle->ended.isEmpty());
+        const QList<QByteArray> lines = readAll(path + u".log"_s).trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(failure == int(RecordingInstaller::Failure::Unpack) ? "one top folder"
+                                        : failure == int(RecordingInstaller::Failure::Launch)
+                                            ? "not started"
+                                            : "not written"),
+                 lines.first().constData());
+        QCOMPARE(QFile::exists(path), archiveStays);
+        QCOMPARE(rig.prefs().values.contains(kReady), archiveStays);
+        // Not started: the exit tries it again while the archive is there, and not once it has gone.
+        QCOMPARE(rig.link.device->lifecycle->hasExitHook(), archiveStays);
+    }
+
+    void aFailedInstallAtStartIsNotStartedAgain_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("archiveStays");
+        QTest::newRow("script not written") << int(RecordingInstaller::Failure::Prepare) << true;
+        QTest::newRow("cannot be unpacked") << int(RecordingInstaller::Failure::Unpack) << false;
+    }
+    void aFailedInstallAtStartIsNotStartedAgain() {
+        // "Updating to the new version…", the install fails: the partner is told, and the next
+        // start runs the application instead of trying (and failing) again.
+        QFETCH(int, failure);
+        QFETCH(bool, archiveStays);
+        UpdateRig rig;
+        const QString path = rig.dir() + u"/delivery-10.zip"_s;
+        writeFile(path, "zip");
+        rig.prefs().values.insert(kReady, u"{\"build\":491600,\"path\":\"%1\"}"_s.arg(path));
+        rig.installer->failure = RecordingInstaller::Failure(failure);
+        QObject button;
+        QStringList notices;
+        connect(&rig.navigator, &Navigator::noticeRequested, &button,
+                [&](int, const QString &text, const QString &) { notices << text; });
+        QVERIFY(!await(rig.updater->_pendingWindows(&button)));
+        QCOMPARE(notices, QStringList({u"Updating to the new version…"_s,
+                                       u"Could not install the update — try again later."_s}));
+        QVERIFY(rig.link.device->lifecycle->ended.isEmpty());
+        QCOMPARE(QFile::exists(path), archiveStays);
+        QCOMPARE(readAll(path + u".log"_s).trimmed().split('\n').size(), 1);
+
+        // The next start.
+        UpdateRig next;
+        next.prefs().values = rig.prefs().values;
+        next.installer->failure = RecordingInstaller::Failure(failure);
+        QSignalSpy again(&next.navigator, &Navigator::noticeRequested);
+        QVERIFY(!await(next.updater->_pendingWindows(&button)));
+        QCOMPARE(again.size(), 0);
+        QCOMPARE(readAll(path + u".log"_s).trimmed().split('\n').size(), 1);
+    }
+
+    void partnerUpdateSaysWhatFailed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("notice"); // empty: installed, the application ends
+        QTest::newRow("installed") << 200 << int(RecordingInstaller::Failure::None) << QString();
+        QTest::newRow("not downloaded") << 404 << int(RecordingInstaller::Failure::None)
+                                        << u"Could not download — check your internet connection."_s;
+        QTest::newRow("downloaded, not unpacked") << 200 << int(RecordingInstaller::Failure::Unpack)
+                                                  << u"Could not install the update — try again later."_s;
+        QTest::newRow("downloaded, not started") << 200 << int(RecordingInstaller::Failure::Launch)
+                                                 << u"Could not install the update — try again later."_s;
+    }
+    void partnerUpdateSaysWhatFailed() {
+        QFETCH(int, status);
+        QFETCH(int, failure);
+        QFETCH(QString, notice);
+        UpdateRig rig;
+        const QByteArray body = archiveBytes(40000);
+        rig.server().on(
+            "GET", u"/static/updates/delivery-12.zip"_s,
+            ScriptedReply::text(status, status == 200 ? body : QByteArray("gone"), "application/zip"));
+        rig.installer->failure = RecordingInstaller::Failure(failure);
+        QObject page;
+        QStringList notices;
+        connect(&rig.navigator, &Navigator::noticeRequested, &page,
+                [&](int, const QString &text, const QString &) { notices << text; });
+        const VelkUpdate offer = rig.offer(u"delivery-12.zip"_s, body.size(), hexSha256(body));
+        QCOMPARE(await(rig.updater->runVelkUpdate(&page, offer)), notice.isEmpty());
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList({notice}));
+        QCOMPARE(rig.link.device->lifecycle->ended, notice.isEmpty() ? QList<int>({0}) : QList<int>());
     }
 
     void pendingAtStart_data() {
@@ -665,6 +883,77 @@ private Q_SLOTS:
         await(rig.updater->velkCheckForUpdates(&button));
         QCOMPARE(registryRequests(), requests);
         QCOMPARE(rig.updater->velkUpdateCount(), 1);
+    }
+
+    void backgroundDownloadInstallsAtExitOrRestart_data() {
+        QTest::addColumn<bool>("restartNow");
+        QTest::newRow("at exit") << false;
+        QTest::newRow("restart now") << true;
+    }
+    void backgroundDownloadInstallsAtExitOrRestart() {
+        // The registry offers a newer build on an https address that answers: the archive is
+        // fetched and checked, recorded as ready, installed at exit, and the notice offers
+        // "Restart now", which installs at once and ends the application.
+        QFETCH(bool, restartNow);
+        const testing::TestCertificate certificate = testing::makeTestCertificate();
+        const testing::TrustedForTheTest trusted(certificate.certificate);
+        ScriptedServer archives(certificate.server());
+        QVERIFY(archives.isListening());
+        const QByteArray body = archiveBytes(300000);
+        archives.on("GET", u"/delivery-491600.zip"_s, ScriptedReply::text(200, body, "application/zip"));
+        UpdateRig rig;
+        const Json install = {{"build", 491600},
+                              {"zip", toStd(archives.origin() + u"/delivery-491600.zip"_s)},
+                              {"size", body.size()},
+                              {"sha256", toStd(hexSha256(body))}};
+        const Json registry = {
+            {"apps",
+             {{{"id", "delivery"}, {"name", "KALIVO Delivery"}, {"linux", install}, {"windows", install}},
+              {{"id", "shop"}, {"name", "KALIVO Shop"}}}}};
+        rig.server().on("GET", u"/static/velk-apps.json"_s,
+                        ScriptedReply::json(200, QByteArray::fromStdString(registry.dump())));
+        QObject button;
+        struct Notice {
+            int request;
+            QString text;
+            QString action;
+        };
+        QList<Notice> notices;
+        connect(&rig.navigator, &Navigator::noticeRequested, &button,
+                [&](int request, const QString &text, const QString &action) {
+                    notices << Notice{request, text, action};
+                });
+
+        await(rig.updater->velkCheckForUpdates(&button));
+        const QString archive = rig.dir() + u"/delivery-491600.zip"_s;
+        QCOMPARE(rig.updater->velkUpdateCount(), 1);
+        QCOMPARE(archives.requests("GET", u"/delivery-491600.zip"_s).size(), 1);
+        QCOMPARE(readAll(archive), body);
+        const std::optional<Json> ready = parseObject(rig.prefs().values.value(kReady).toString().toUtf8());
+        QVERIFY(ready);
+        QCOMPARE(asInteger(member(*ready, "build")).value_or(0), qint64(491600));
+        QCOMPARE(text(*ready, "path"), archive);
+        QCOMPARE(text(*ready, "sha256"), hexSha256(body));
+        FakeLifecycle &lifecycle = *rig.link.device->lifecycle;
+        QVERIFY(lifecycle.hasExitHook());
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().text, u"Update downloaded — it installs when you close the app."_s);
+        QCOMPARE(notices.first().action, u"Restart now"_s);
+        QVERIFY(rig.installer->jobs.isEmpty());
+
+        if (restartNow)
+            rig.navigator.closed(notices.first().request, true);
+        else
+            lifecycle.requestExit();
+        QTRY_COMPARE(rig.installer->jobs.size(), 1);
+        QCOMPARE(rig.installer->steps, QStringList({u"prepare"_s, u"launch"_s}));
+        const VelkInstallJob job = rig.installer->jobs.first();
+        QCOMPARE(job.zip, archive);
+        QCOMPARE(job.restart, restartNow);
+        QCOMPARE(rig.prefs().values.value(kTried).toLongLong(), qint64(491600));
+        QCOMPARE(lifecycle.ended, restartNow ? QList<int>({0}) : QList<int>());
+        // Started once: the exit does not start it a second time.
+        QVERIFY(!lifecycle.hasExitHook());
     }
 
     void installOnExit() {

@@ -4,7 +4,8 @@
 // shows.
 #pragma once
 
-#include "velk_apps.h"
+#include "velk_download.h"
+#include "velk_offer.h"
 #include "velk_verify.h"
 
 #include <chrono>
@@ -12,17 +13,10 @@
 #include <memory>
 #include <optional>
 #include <QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <stdexcept>
 #include <utility>
-#include <vector>
-
-#ifndef Q_MOC_RUN
-#include "core/deferred.h"
-#endif
 
 class Folders;
 class Lifecycle;
@@ -31,41 +25,6 @@ class Prefs;
 class Processes;
 class VelkInstaller;
 class VelkRegistry;
-
-// One update offer: the app, the offered build, the archive's exact size (0 when unknown), its
-// https address, and its SHA-256 (hex) and Ed25519 signature (base64), each empty when not given.
-struct VelkUpdate {
-    VelkApp app;
-    qint64 build = 0;
-    qint64 size = 0;
-    QString address;
-    QString sha256;
-    QString sig;
-
-    bool isSelf() const { return app.id == velkSelfId(); }
-};
-
-// The offer rule over one install-info object (a registry row's `windows` or `linux`): a build
-// greater than `currentBuild` with a non-empty https `zip`.
-std::optional<VelkUpdate> velkOfferFrom(const VelkApp &app, const std::optional<Json> &info,
-                                        qint64 currentBuild);
-// The offer rule for this build's system: the Windows build reads the row's `windows`, the Linux
-// build its `linux`, so a program never installs another system's archive.
-std::optional<VelkUpdate> velkOffer(const VelkApp &app, qint64 currentBuild);
-
-// The build's release date in Indian Standard Time as "dd-MM-yyyy".
-QString velkBuildDate(qint64 build);
-
-// The progress text of a download: "Downloading…", or with a known fraction two spaces and the
-// whole percentage.
-QString velkDownloadText(std::optional<double> fraction);
-
-// A download that did not give a usable archive ("HTTP 404", "incomplete download", a time
-// limit, a refused archive).
-class VelkDownloadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A downloaded archive waiting to be installed, as `velk.update.ready` records it.
 struct VelkReadyUpdate {
@@ -137,10 +96,14 @@ public:
     QCoro::Task<QString> _download(VelkUpdate offer, std::function<void(double)> onProgress = {});
     // An archive downloaded by an earlier run: installed now (true) unless it was tried already.
     QCoro::Task<bool> _pendingWindows(QPointer<QObject> context);
-    // Verifies the archive again and starts the install step; with `restart` the application
-    // ends at once. Throws when it could not start (a refused archive is deleted first).
+    // Starts the install step: records the try first (so a failed one is not started again at
+    // start-up), checks the archive again and hands it to the installer; with `restart` the
+    // application ends at once. Throws when it could not start, after one dated line in the
+    // archive's log; an archive refused by its checks or that cannot be unpacked is deleted with
+    // its ready record, so the next offer fetches it afresh.
     void _applyWindows(const VelkReadyUpdate &archive, bool restart);
-    // The archive is installed when the partner closes the window; only the last hook counts.
+    // The archive is installed when the partner closes the window; only the last hook counts (an
+    // archive without a path removes it).
     void _installOnExit(const VelkReadyUpdate &archive);
     // The private updates folder, made when missing. Throws when it cannot be used.
     QString _dir();
@@ -154,19 +117,9 @@ Q_SIGNALS:
     void velkUpdateCountChanged();
 
 private:
-    // A download under way: whoever asks for the same archive meanwhile waits for its end (the
-    // path, or the error's text) and follows its progress, so one file is never written twice.
-    struct Underway {
-        Deferred<std::pair<QString, QString>> done;
-        std::vector<std::function<void(double)>> listeners;
-    };
-
     QCoro::Task<> _offerRestart(VelkReadyUpdate archive);
-    QCoro::Task<QString> _downloadInto(VelkUpdate offer, QString target, std::shared_ptr<Underway> underway);
-    // Fetches the archive into `part` (continuing it when it can); gives the SHA-256 of the whole
-    // file, taken as it was written, when the offer has a digest to compare it with.
-    QCoro::Task<std::optional<QByteArray>> _fetch(VelkUpdate offer, QString part,
-                                                  std::function<void(double)> onProgress);
+    // The notice that the update could not be installed (the download itself was good).
+    void _tellNotInstalled();
     // `velk.update.ready`: the archive waiting to be installed, as the next start reads it.
     void _rememberReady(const VelkReadyUpdate &ready);
     void _forgetReady();
@@ -183,9 +136,6 @@ private:
     Limits m_limits;
     int m_count = 0;
     bool m_checked = false; // the background check of this run has started
-    QHash<QString, std::shared_ptr<Underway>> m_underway; // by the archive's path
+    VelkDownloads m_downloads;
+    QString m_hooked; // the archive the exit hook installs, if any
 };
-
-// The file of a path is owned by the user running this process (always true where the system
-// has no owners).
-bool velkOwnedByUs(const QString &path);
