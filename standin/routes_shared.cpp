@@ -12,12 +12,20 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
         sendJson(res, registryDocument(ctx.origin, offer, published));
     });
     // The archive answers Range requests (cpp-httplib cuts a body it holds), so a broken download
-    // can go on; with the "tamper_update" switch one byte of it is changed.
+    // can go on; with the "tamper_update" switch one byte of it is changed. Its ETag names the
+    // bytes served, and a Range whose If-Range names other bytes gets the whole archive.
     server.Get(
         R"(/static/updates/([A-Za-z0-9._-]+))", [&ctx](const httplib::Request &req, httplib::Response &res) {
             if (std::string(req.matches[1]) != updateArchiveName())
                 throw HttpError(404, "Not found.", "not_found");
             const bool tamper = ctx.db.transact([](Db &db) { return setting(db, "tamper_update", false); });
+            const std::string etag = "\"" + updateOffer().sha256 + (tamper ? "-tampered" : "") + "\"";
+            if (req.has_header("If-Range") && req.get_header_value("If-Range") != etag) {
+                // cpp-httplib cuts the body for every Range it has read, whatever the status: the
+                // request is the server's own (handed here read-only), so its ranges are dropped.
+                const_cast<httplib::Request &>(req).ranges.clear();
+            }
+            res.set_header("ETag", etag);
             res.set_content(tamper ? tamperedArchive(updateArchive()) : updateArchive(), "application/zip");
         });
 

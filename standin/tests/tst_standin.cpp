@@ -510,15 +510,24 @@ private Q_SLOTS:
             QCryptographicHash::hash(QByteArray::fromStdString(archive->body), QCryptographicHash::Sha256)
                 .toHex();
         QCOMPARE(row["linux"]["sha256"].get<std::string>(), digest.toStdString());
-        // A broken download goes on where it stopped.
-        auto rest = m_standin->client()->Get(zip.substr(zip.find("/static/")), {{"Range", "bytes=10-"}});
+        // A broken download goes on where it stopped, while If-Range still names these bytes.
+        const std::string etag = archive->get_header_value("ETag");
+        QVERIFY(!etag.empty() && etag.front() == '"');
+        auto rest = m_standin->client()->Get(zip.substr(zip.find("/static/")),
+                                             {{"Range", "bytes=10-"}, {"If-Range", etag}});
         QCOMPARE(rest->status, 206);
         QCOMPARE(rest->body, archive->body.substr(10));
-        // The tampered archive: same size, another digest.
+        // The tampered archive: same size, another digest, another ETag; a download of the
+        // genuine one gets it whole instead of its rest.
         QCOMPARE(m_standin->operatorPost("/operator/api/settings", {{"tamper_update", true}}), 200);
         auto tampered = m_standin->client()->Get(zip.substr(zip.find("/static/")));
         QCOMPARE(tampered->body.size(), archive->body.size());
         QVERIFY(tampered->body != archive->body);
+        QVERIFY(tampered->get_header_value("ETag") != etag);
+        auto whole = m_standin->client()->Get(zip.substr(zip.find("/static/")),
+                                              {{"Range", "bytes=10-"}, {"If-Range", etag}});
+        QCOMPARE(whole->status, 200);
+        QCOMPARE(whole->body, tampered->body);
     }
 
     void contentFilesMatchTheirManifest() {
