@@ -7,12 +7,14 @@
 #include "test_archives.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,39 @@ void writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permis
 const QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner | QFileDevice::ReadUser |
                                              QFileDevice::ExeUser;
+
+// A folder as a map from each entry's path below it to its kind, rights and bytes (a link's
+// target), to tell a whole program from a mixed one.
+struct TreeEntry {
+    QString kind;
+    int rights = 0;
+    QByteArray bytes;
+    bool operator==(const TreeEntry &) const = default;
+};
+using Tree = QMap<QString, TreeEntry>;
+
+Tree treeOf(const QString &folder) {
+    Tree tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        TreeEntry entry{info.isSymLink() ? u"link"_s
+                        : info.isDir()   ? u"folder"_s
+                                         : u"file"_s,
+                        int(st.st_mode & 07777),
+                        {}};
+        if (info.isSymLink())
+            entry.bytes = QFile::encodeName(info.symLinkTarget());
+        else if (info.isFile())
+            entry.bytes = readAll(path);
+        tree.insert(QDir(folder).relativeFilePath(path), entry);
+    }
+    return tree;
+}
 
 // The new build: a program that says it started, and its library.
 QList<ZipEntry> newBuild() {
@@ -324,6 +359,90 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains("copy failed"), lines.first().constData());
         QVERIFY(QFileInfo::exists(zip));
+    }
+
+    void installIsWholeOrNotAtAll_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<qint64>("fileLimit"); // the largest file the copy may write; 0: no limit
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << QString() << qint64(0) << true;
+        // The new build's files are 8, 64 and 512 KiB: the copy is cut off (killed, as a full disk
+        // would stop it) at its first file, after one, or after two, in whatever order it goes.
+        QTest::newRow("full at the first file") << QString() << qint64(4 << 10) << false;
+        QTest::newRow("full after a file") << QString() << qint64(32 << 10) << false;
+        QTest::newRow("full at the last file") << QString() << qint64(256 << 10) << false;
+        QTest::newRow("a file where a folder goes") << u"file in the way"_s << qint64(0) << false;
+        // A swap broken off between its renames: the old program is put back, then installed over.
+        QTest::newRow("after a broken swap") << u"broken swap"_s << qint64(0) << true;
+    }
+    void installIsWholeOrNotAtAll() {
+        QFETCH(QString, fault);
+        QFETCH(qint64, fileLimit);
+        QFETCH(bool, installed);
+        QTemporaryDir root;
+        const QString dest = root.filePath(u"KALIVO Delivery"_s);
+        QVERIFY(QDir().mkpath(dest + u"/data/qml"_s));
+        writeFile(dest + u"/dropline"_s, "#!/bin/sh\necho old > \"$(dirname \"$0\")/started\"\n",
+                  kExecutable);
+        writeFile(dest + u"/data/app.so"_s, "old library");
+        writeFile(dest + u"/data/qml/a.qml"_s, "old view");
+        writeFile(dest + u"/data/keep.txt"_s, "kept");
+        if (fault == u"file in the way"_s)
+            writeFile(dest + u"/data/big"_s, "a file where the new build has a folder");
+        const Tree before = treeOf(dest);
+        const QString updates = root.filePath(u"updates"_s);
+        QVERIFY(QDir().mkpath(updates));
+        const QString zip = updates + u"/delivery-491600.zip"_s;
+        QList<ZipEntry> build = newBuild();
+        build << ZipEntry{"delivery-491600/data/qml/", {}, ZipEntry::Folder}
+              << ZipEntry{"delivery-491600/data/qml/a.qml", QByteArray(8 << 10, 'a')}
+              << ZipEntry{"delivery-491600/data/big/", {}, ZipEntry::Folder}
+              << ZipEntry{"delivery-491600/data/big/b.bin", QByteArray(64 << 10, 'b')}
+              << ZipEntry{"delivery-491600/data/c.bin", QByteArray(512 << 10, 'c')};
+        QVERIFY(writeZip(zip, build));
+        if (fault == u"broken swap"_s)
+            QVERIFY(QDir().rename(dest, root.filePath(u".KALIVO Delivery.update-old"_s)));
+
+        FakeProcesses processes;
+        const auto installer = makeLinuxVelkInstaller(processes);
+        const VelkInstallJob job{
+            dest, dest + u"/dropline"_s, 0, true, updates + u"/unpacked_delivery"_s, zip, updates};
+        installer->prepare(job);
+        installer->launch(job);
+        // The script as launched, run here to its end, with the file size limit a full disk sets.
+        QProcess script;
+        if (fileLimit > 0)
+            script.setChildProcessModifier([fileLimit] {
+                const rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        script.start(processes.started.first().program, processes.started.first().arguments);
+        QVERIFY(script.waitForFinished(60000));
+
+        // Whichever program is there, it is whole, and it is the one started again.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dest + u"/started"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(dest + u"/started"_s).trimmed(),
+                                  installed ? QByteArray("491600") : QByteArray("old"), 10000);
+        QFile::remove(dest + u"/started"_s);
+        const Tree after = treeOf(dest);
+        if (installed) {
+            QCOMPARE(after.value(u"data/c.bin"_s).bytes, QByteArray(512 << 10, 'c'));
+            QCOMPARE(after.value(u"data/big/b.bin"_s).bytes, QByteArray(64 << 10, 'b'));
+            QCOMPARE(after.value(u"data/qml/a.qml"_s).bytes, QByteArray(8 << 10, 'a'));
+            QCOMPARE(after.value(u"data/app.so"_s).bytes, QByteArray("new library"));
+            QCOMPARE(after.value(u"data/keep.txt"_s).bytes, QByteArray("kept"));
+            QVERIFY(!QFileInfo::exists(zip));
+            QVERIFY(!QFileInfo::exists(zip + u".log"_s));
+        } else {
+            QCOMPARE(after, before);
+            QVERIFY(QFileInfo::exists(zip));
+            const QList<QByteArray> lines = readAll(zip + u".log"_s).trimmed().split('\n');
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().contains("copy failed"), lines.first().constData());
+        }
+        // Nothing of the swap is left beside the program folder.
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({u"KALIVO Delivery"_s, u"updates"_s}));
     }
 
     void windowsScriptWrittenWithBom() {

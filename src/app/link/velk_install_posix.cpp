@@ -45,7 +45,11 @@ private:
 
 QString velkApplyShellScript() {
     // The archive is already unpacked into the work folder and checked (one top folder, nothing
-    // outside it); this only waits for the application to end, copies and restarts.
+    // outside it); this waits for the application to end, installs and restarts. The new program
+    // is put together beside the program folder (a copy of it with the update's files over it)
+    // and swapped in by two renames in one folder, so the program folder always holds a whole
+    // program: the new one, or the old one untouched when any step fails. A swap broken off
+    // between its renames (the machine went down) is put back by the next install.
     return QStringLiteral(R"SH(#!/bin/sh
 # Installs an unpacked update of KALIVO Delivery once the application has ended.
 # Arguments: dest exe pid restart work zip
@@ -58,20 +62,36 @@ while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 1200 ]; do
 done
 sleep 0.7
 fail() {
-  printf '%s %s\n' "$(date)" "$1" >> "$zip.log"
+  printf '%s %s\n' "$(date '+%Y-%m-%dT%H:%M:%S')" "$(printf '%s' "$1" | tr '\n' ' ')" >> "$zip.log"
 }
+parent=$(dirname -- "$dest")
+name=$(basename -- "$dest")
+new=$parent/.$name.update-new
+old=$parent/.$name.update-old
+if [ ! -e "$dest" ] && [ -d "$old" ]; then
+  mv -- "$old" "$dest"
+fi
+rm -rf -- "$new" "$old"
 src=
 for entry in "$work"/*; do
   if [ -d "$entry" ] && [ ! -L "$entry" ]; then src=$entry; break; fi
 done
 if [ -z "$src" ]; then
   fail "empty update"
-elif ! err=$(cp -R -- "$src"/. "$dest"/ 2>&1); then
+elif ! err=$(cp -RPp -- "$dest" "$new" 2>&1); then
+  fail "copy failed (the program folder: $err)"
+elif ! err=$(cp -RP -- "$src"/. "$new"/ 2>&1); then
   fail "copy failed ($err)"
+elif ! err=$(mv -- "$dest" "$old" 2>&1); then
+  fail "copy failed (the program folder not moved: $err)"
+elif ! err=$(mv -- "$new" "$dest" 2>&1); then
+  mv -- "$old" "$dest"
+  fail "copy failed (the new program not moved: $err)"
 else
-  rm -rf -- "$work"
+  rm -rf -- "$old" "$work"
   rm -f -- "$zip"
 fi
+rm -rf -- "$new"
 if [ "$restart" = 1 ]; then
   "$exe" </dev/null >/dev/null 2>&1 &
 fi

@@ -37,8 +37,8 @@ void logInstallFailure(const QString &zip, const char *why) {
     QFile log(zip + QStringLiteral(".log"));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    log.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + ' ' +
-              QByteArray(why).replace('\n', ' ') + '\n');
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    log.write(when.toUtf8() + ' ' + QByteArray(why).replace('\n', ' ') + '\n');
 }
 
 } // namespace
