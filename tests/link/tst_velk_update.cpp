@@ -233,6 +233,22 @@ private Q_SLOTS:
         QCOMPARE(velkDownloadText(1.0), u"Downloading…  100%"_s);
     }
 
+    void progressChangesOnlyWhenItMoves() {
+        // A download arrives in thousands of pieces; the dialog changes only when what it shows
+        // can change, and always shows where the download ends.
+        VelkUpdateProgress progress(u"🛵 KALIVO Delivery"_s);
+        QSignalSpy changes(&progress, &VelkUpdateProgress::changed);
+        QVERIFY(!progress.known());
+        progress.setFraction(0.00001);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(progress.known());
+        for (int piece = 1; piece <= 20000; ++piece)
+            progress.setFraction(piece / 20000.0);
+        QVERIFY2(changes.size() <= 1002, QByteArray::number(changes.size()).constData());
+        QCOMPARE(progress.fraction(), 1.0);
+        QCOMPARE(progress.text(), u"Downloading…  100%"_s);
+    }
+
     void applyScriptExactText() {
         const QString script =
             velkApplyScript(u"C:\\Apps\\KALIVO Delivery"_s, u"C:\\Apps\\KALIVO Delivery\\dropline.exe"_s,

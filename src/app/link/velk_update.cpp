@@ -44,8 +44,13 @@ void logInstallFailure(const QString &zip, const char *why) {
 } // namespace
 
 void VelkUpdateProgress::setFraction(double fraction) {
+    // The text shows whole percents and the bar cannot show finer steps: the thousands of pieces
+    // a download arrives in do not make thousands of changes of the dialog.
+    const bool moved = !m_fraction || qRound64(*m_fraction * 1000) != qRound64(fraction * 1000) ||
+                       (fraction >= 1 && *m_fraction < 1);
     m_fraction = fraction;
-    Q_EMIT changed();
+    if (moved)
+        Q_EMIT changed();
 }
 
 void VelkUpdateProgress::finish() {

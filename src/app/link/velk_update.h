@@ -52,6 +52,7 @@ public:
     bool known() const { return m_fraction.has_value(); }
     double fraction() const { return m_fraction.value_or(0); }
     bool done() const { return m_done; }
+    // A change is told only when the fraction moves by a thousandth or more.
     void setFraction(double fraction);
     void finish();
 
