@@ -2,13 +2,13 @@
 // thrown by the operation is thrown again here, so QVERIFY_THROWS_EXCEPTION works on it.
 #pragma once
 
+#include <exception>
+#include <optional>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QCoreApplication>
-
-#include <exception>
-#include <optional>
+#include <QTimer>
 #include <stdexcept>
 
 namespace testing {
@@ -36,8 +36,12 @@ inline QCoro::Task<> driveVoid(QCoro::Task<> task, std::exception_ptr *error, bo
 
 inline void waitUntil(const bool &done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
+    // The loop sleeps until something happens (processEvents with a time limit never sleeps: it
+    // would keep a processor busy for the whole wait); the tick wakes it to look at the limit.
+    QTimer tick;
+    tick.start(20);
     while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (!done)
         throw std::runtime_error("the operation did not finish in time");
 }
