@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -67,7 +66,9 @@ std::optional<PartialOrigin> readOrigin(const QString &partial) {
     return origin;
 }
 
-// Written whole, before the first byte of the file it describes.
+// Written before the first byte of the file it describes. Not synchronised to the disk, which
+// would hold the download up while the disk is busy: a record cut short by a crash is not read,
+// and the partial file then starts over.
 bool writeOrigin(const QString &partial, const PartialOrigin &origin) {
     const Json record = {{"address", toStd(origin.address)},
                          {"build", origin.build},
@@ -76,8 +77,8 @@ bool writeOrigin(const QString &partial, const PartialOrigin &origin) {
                          {"sig", toStd(origin.sig)},
                          {"validator", origin.validator.toStdString()}};
     const QByteArray bytes = QByteArray::fromStdString(record.dump());
-    QSaveFile file(originFile(partial));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QFile file(originFile(partial));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 void forgetPartial(const QString &partial) {
