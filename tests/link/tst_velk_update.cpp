@@ -10,13 +10,12 @@
 #include "ui/navigator.h"
 #include "update_keys.h"
 
+#include <limits>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <limits>
 
 using testing::await;
 using namespace std::chrono_literals;
@@ -136,6 +135,16 @@ struct ServedArchive {
     // The first answer, broken off after about half the body.
     ScriptedReply cut() const { return withValidators(ScriptedReply::cutMidReply(200, body)); }
 };
+
+// An archive of build 491600 in the updates folder, recorded as ready, with an install step that
+// fails as told; its path.
+QString readyArchive(UpdateRig &rig, const QString &name, int failure) {
+    const QString path = rig.dir() + u'/' + name;
+    writeFile(path, "zip");
+    rig.prefs().values.insert(kReady, u"{\"build\":491600,\"path\":\"%1\"}"_s.arg(path));
+    rig.installer->failure = RecordingInstaller::Failure(failure);
+    return path;
+}
 
 QString downloadError(UpdateRig &rig, const VelkUpdate &offer) {
     try {
@@ -698,11 +707,8 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(bool, archiveStays);
         UpdateRig rig;
-        const QString path = rig.dir() + u"/delivery-9.zip"_s;
-        writeFile(path, "zip");
-        rig.prefs().values.insert(kReady, u"{\"build\":491600,\"path\":\"%1\"}"_s.arg(path));
+        const QString path = readyArchive(rig, u"delivery-9.zip"_s, failure);
         rig.updater->_installOnExit({491600, path, {}, {}});
-        rig.installer->failure = RecordingInstaller::Failure(failure);
         QVERIFY_THROWS_EXCEPTION(VelkInstallError, rig.updater->_applyWindows({491600, path, {}, {}}, true));
         QCOMPARE(rig.prefs().values.value(kTried).toLongLong(), qint64(491600));
         QVERIFY(rig.link.device->lifecycle->ended.isEmpty());
@@ -731,10 +737,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(bool, archiveStays);
         UpdateRig rig;
-        const QString path = rig.dir() + u"/delivery-10.zip"_s;
-        writeFile(path, "zip");
-        rig.prefs().values.insert(kReady, u"{\"build\":491600,\"path\":\"%1\"}"_s.arg(path));
-        rig.installer->failure = RecordingInstaller::Failure(failure);
+        const QString path = readyArchive(rig, u"delivery-10.zip"_s, failure);
         QObject button;
         QStringList notices;
         connect(&rig.navigator, &Navigator::noticeRequested, &button,
