@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QTest>
@@ -434,6 +435,38 @@ private Q_SLOTS:
         QCOMPARE(label->property("text").toString(), QStringLiteral("CASH TO HAND BACK AT THE STORE TODAY"));
         QCOMPARE(label->property("lineCount").toInt(), 1);
         QVERIFY(label->property("truncated").toBool()); // ends in an ellipsis
+    }
+
+    // A list view places a card as tall as it is when made, and when scrolling up it fills in
+    // cards above what it shows: a card that grew only at a later layout (its row of chips) was
+    // let go and made again, for ever, and the window hung while its memory grew. A card is as
+    // tall as soon as its width is set as after the window has laid it out.
+    void aJobsCardIsWholeAsSoonAsItsWidthIsSet() {
+        selectHudStyle();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import Delivery\n"
+                          "JobsCard { icon: 'lorry'; chevron: true; title: 'KV-20001 · Customer no. 1';"
+                          " subtitle: '1, 4th Main Road, Koramangala · Bengaluru';"
+                          " chips: [{ text: '₹251 to collect', color: '#FFB23F' },"
+                          "         { text: 'Code sent', color: '#22D3EE' }] }\n",
+                          QUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(card);
+        for (const qreal width : {760.0, 300.0, 180.0}) {
+            card->setWidth(width);
+            const qreal asMade = card->implicitHeight();
+            QQuickWindow window;
+            window.resize(800, 600);
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            card->setParentItem(window.contentItem());
+            window.show();
+            QVERIFY(drawn.wait()); // the window laid out (polished) everything before drawing
+            QCOMPARE(card->implicitHeight(), asMade);
+            card->setParentItem(nullptr);
+        }
     }
 };
 

@@ -55,15 +55,25 @@ Rectangle {
         color: card.iconColor
     }
 
-    Column {
+    // The texts one under the other, 4 apart. A list view places a card as tall as it is when
+    // made; a positioner (Column, Flow) takes a new width's layout only later in the frame, and
+    // a list filling in cards above what it shows (scrolling up) then let such a card go and
+    // made it again, for ever. So the texts are placed by bindings, which follow at once, and
+    // the chips' row is laid out at once whenever its width or a chip's changes.
+    Item {
         id: column
         anchors.left: leading.right
         anchors.leftMargin: card.icon !== "" ? 14 : 16
         anchors.right: trailingBox.left
         anchors.rightMargin: 12
         y: 14
-        spacing: 4
+        readonly property real spacing: 4
+        readonly property bool hasSubtitle: card.subtitle !== ""
+        readonly property bool hasChips: card.chips.length > 0
+        readonly property Item last: hasChips ? chipRow : hasSubtitle ? subtitleLabel : titleLabel
+        implicitHeight: last.y + last.height
         Label {
+            id: titleLabel
             width: parent.width
             // An Indian script's line sits as high as a Latin one would, level with the icon.
             topPadding: Theme.baselineDrop(font, text)
@@ -74,8 +84,10 @@ Rectangle {
             elide: card.titleLines === 1 ? Text.ElideRight : Text.ElideNone
         }
         Label {
+            id: subtitleLabel
+            y: titleLabel.height + column.spacing
             width: parent.width
-            visible: text !== ""
+            visible: column.hasSubtitle
             text: card.subtitle
             color: Theme.muted
             font: Theme.bodyMedium
@@ -85,16 +97,20 @@ Rectangle {
         }
         Flow {
             id: chipRow
+            y: (column.hasSubtitle ? subtitleLabel.y + subtitleLabel.height : titleLabel.height) + column.spacing
             width: parent.width
-            visible: card.chips.length > 0
+            visible: column.hasChips
             spacing: 6
             topPadding: 4
+            onWidthChanged: forceLayout()
             Repeater {
                 model: card.chips
                 // A label wider than the row wraps inside its box instead of running off.
                 Rectangle {
                     required property var modelData
                     width: Math.min(chipMetrics.advanceWidth + 1, chipRow.width - 20) + 20
+                    onWidthChanged: chipRow.forceLayout()
+                    onHeightChanged: chipRow.forceLayout()
                     height: chipText.implicitHeight + 8
                     radius: 12
                     color: Theme.alpha(modelData.color, 0.15)
