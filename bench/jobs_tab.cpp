@@ -4,10 +4,11 @@
 // the model alone and with the shown list view following it up to its layout (its delegates
 // made, not yet drawn); the goal is one frame, 16 ms.
 // Reported after the timings: how many delegates the list view has made for its 2,000+ rows.
-#include "support/fake_platform.h"
+#include "busy_day.h"
 #include "main.h"
 #include "screens/jobs_rows.h"
 #include "screens/jobs_screen.h"
+#include "support/fake_platform.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -20,44 +21,9 @@
 
 namespace {
 
-constexpr int kRuns = 200;
-constexpr int kBoard = 2000;
+using busy_day::kBoard;
+using busy_day::kRuns;
 constexpr int kIterations = 200;
-
-// One jobs reply. `variant` 0 is the base; 1 changes a few fields (a code sent on one run, the
-// fee of one board job): rows are updated in place. 2 shifts the board (its first job taken by
-// someone else, a new one at the end): every board row goes and comes again.
-Json jobsReply(int variant) {
-    Json runs = Json::array();
-    for (int i = 0; i < kRuns; ++i)
-        runs.push_back({{"id", 1 + i},
-                        {"order_no", "KV-" + std::to_string(20000 + i)},
-                        {"status", "dispatched"},
-                        {"name", "Customer " + std::to_string(i)},
-                        {"address", std::to_string(i) + ", 4th Main Road, Koramangala"},
-                        {"area", "Koramangala"},
-                        {"cod", i % 3 == 0},
-                        {"collect", i % 3 == 0 ? 250.5 + i : 0},
-                        {"otp_sent", variant == 1 && i == kRuns / 2}});
-    Json board = Json::array();
-    const int first = variant == 2 ? 1 : 0;
-    for (int i = first; i < kBoard + first; ++i)
-        board.push_back({{"id", 10001 + i},
-                         {"order_no", "KV-" + std::to_string(30000 + i)},
-                         {"status", "open"},
-                         {"area", i % 2 ? "HSR Layout" : "Indiranagar"},
-                         {"count", 1 + i % 5},
-                         {"km", 0.5 + (i % 40) / 10.0},
-                         {"cod", i % 4 == 0},
-                         {"collect", i % 4 == 0 ? 899.0 : 0.0},
-                         {"fee", variant == 1 && i == kBoard / 2 ? 99 : 35 + i % 30}});
-    return {{"runs", runs},
-            {"waiting", Json::array()},
-            {"board", board},
-            {"codes", Json::array({{{"id", 1}, {"kind", "cash"}, {"code", "123456"}, {"amount", 1740}}})},
-            {"pickups", Json::array()},
-            {"cash", {{"amount", 1740}, {"orders", 3}}}};
-}
 
 // Runs an operation to its end on the event loop (set-up only).
 template <typename T> T finish(QCoro::Task<T> task) {
@@ -93,7 +59,9 @@ struct Tab {
     AppRuntime *run = nullptr;
     QQuickItem *list = nullptr;
     JobsScreen *shown = nullptr; // the controller of the view on screen
-    Json replies[3] = {jobsReply(0), jobsReply(1), jobsReply(2)};
+    Json replies[3] = {busy_day::jobsReply(busy_day::Change::None),
+                       busy_day::jobsReply(busy_day::Change::FewFields),
+                       busy_day::jobsReply(busy_day::Change::BoardShifted)};
 
     bool start() {
         device.secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
