@@ -90,9 +90,9 @@ void serviceClient(FuzzRun &run, const Facts &facts, const QString &photo) {
 void linkClient(FuzzRun &run, const Facts &facts) {
     run.linkNetwork.answer(QStringLiteral("/static/velk-apps.json"), facts.answer);
     try {
-        const VelkReply reply = fuzzAwait(run.velkHttp.get(
-            run.velkHttp.freshUrl(QStringLiteral("/static/velk-apps.json")), std::chrono::seconds(20),
-            VelkCeiling::registry));
+        const VelkReply reply =
+            fuzzAwait(run.velkHttp.get(run.velkHttp.freshUrl(QStringLiteral("/static/velk-apps.json")),
+                                       std::chrono::seconds(20), VelkCeiling::registry));
         check(facts.answer.status && reply.status == *facts.answer.status,
               "an answer has the reply's status");
         check(reply.body == facts.answer.body, "an answer has the reply's whole body");
