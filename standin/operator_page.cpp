@@ -28,7 +28,10 @@ button:hover{border-color:#22d3ee}input,select{background:#121a2e;color:#e6edf3;
 <form id="newjob"><input name="area" value="Koramangala" size="12" aria-label="Area">
 fee <input name="fee" value="40" size="4" aria-label="Fee"> km <input name="km" value="2.5" size="3" aria-label="Distance">
 items <input name="count" value="2" size="2" aria-label="Items"> cash to collect <input name="collect" value="0" size="5" aria-label="Cash to collect">
-<select name="partner_id" id="jobfor" aria-label="For"></select><button type="submit">Add job</button></form></section>
+<select name="partner_id" id="jobfor" aria-label="For"></select><button type="submit">Add job</button></form>
+<form id="planted">A customer who writes markup, with pictures from
+<input name="watch" value="http://127.0.0.1:8499/planted.png" size="32" aria-label="Watched address">
+<select name="partner_id" id="plantfor" aria-label="For"></select><button type="submit">Plant the customer</button></form></section>
 <section><h2>Return pickups</h2><table id="pickups"></table></section>
 <section><h2>SMS sent</h2><table id="sms"></table></section>
 <section><h2>Proofs received</h2><table id="proofs"></table></section>
@@ -42,6 +45,7 @@ code <input name="code" value="" size="8" aria-label="Code"> seconds <input name
 next <input name="count" value="1" size="3" aria-label="Count"> requests <button type="submit">Add fault</button></form>
 <table id="faults"></table>
 <p><button id="nosignal"></button> <button id="clearfaults">Clear faults</button></p>
+<p>A Wi-Fi portal on the way: <button id="portalpage"></button> <button id="portalredirect"></button></p>
 <h2>Shared services</h2>
 <p><button id="offer"></button> <button id="tamper"></button> <button id="places"></button> <button id="placesall"></button></p>
 <p><button id="placepair"></button> <button id="placeending"></button> <button id="pubplaces"></button></p>
@@ -111,6 +115,8 @@ function render() {
   $('origin').textContent = state.origin;
   $('banner').style.display = state.no_signal ? 'block' : 'none';
   $('nosignal').textContent = state.no_signal ? 'Signal back' : 'No signal';
+  $('portalpage').textContent = state.portal === 'page' ? 'Portal off' : 'Captive portal (its page, 200)';
+  $('portalredirect').textContent = state.portal === 'redirect' ? 'Portal off' : 'Redirect (302 to its page)';
   $('offer').textContent = state.settings.offer_update ? 'Stop offering the update' : 'Offer an update';
   $('tamper').textContent = state.settings.tamper_update ? 'Serve the genuine archive' : 'Serve a tampered archive';
   $('places').textContent = state.settings.placements ? 'Hide placements' : 'Show placements';
@@ -197,6 +203,18 @@ function render() {
     select.appendChild(o);
   });
   select.value = chosen || '0';
+
+  const plantFor = $('plantfor');
+  const plantChosen = plantFor.value;
+  plantFor.replaceChildren();
+  state.partners.filter((p) => p.active).forEach((p) => {
+    const o = document.createElement('option');
+    o.value = String(p.id);
+    o.textContent = 'out for ' + p.name;
+    plantFor.appendChild(o);
+  });
+  if (plantChosen)
+    plantFor.value = plantChosen;
 }
 
 async function load() {
@@ -221,6 +239,11 @@ $('newjob').addEventListener('submit', (e) => {
   post('/operator/api/jobs', {area: d.area, fee: Number(d.fee), km: Number(d.km), count: Number(d.count),
                               collect: Number(d.collect), partner_id: Number(d.partner_id)});
 });
+$('planted').addEventListener('submit', (e) => {
+  e.preventDefault();
+  const d = formJson(e.target);
+  post('/operator/api/jobs/planted', {watch: d.watch, partner_id: Number(d.partner_id)});
+});
 $('fault').addEventListener('submit', (e) => {
   e.preventDefault();
   const d = formJson(e.target);
@@ -228,6 +251,8 @@ $('fault').addEventListener('submit', (e) => {
                                 seconds: Number(d.seconds), count: Number(d.count)});
 });
 $('nosignal').addEventListener('click', () => post('/operator/api/no-signal', {on: !state.no_signal}));
+$('portalpage').addEventListener('click', () => post('/operator/api/portal', {mode: state.portal === 'page' ? 'off' : 'page'}));
+$('portalredirect').addEventListener('click', () => post('/operator/api/portal', {mode: state.portal === 'redirect' ? 'off' : 'redirect'}));
 $('clearfaults').addEventListener('click', () => post('/operator/api/faults/clear'));
 $('offer').addEventListener('click', () => post('/operator/api/settings', {offer_update: !state.settings.offer_update}));
 $('tamper').addEventListener('click', () => post('/operator/api/settings', {tamper_update: !state.settings.tamper_update}));

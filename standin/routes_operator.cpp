@@ -1,6 +1,7 @@
 // The operator's endpoints, on the operator's own port only: the state of the store, approving
 // partners, handing orders over, new jobs, codes received at the counter, and the fault switches.
 #include "operator_page.h"
+#include "planted_customer.h"
 #include "routes.h"
 #include "service.h"
 
@@ -56,6 +57,7 @@ Json stateOf(Db &db, Service &service) {
     return {
         {"origin", service.origin()},
         {"no_signal", service.noSignal()},
+        {"portal", portalModeName(service.portal())},
         {"settings",
          {{"offer_update", setting(db, "offer_update", false)},
           {"tamper_update", setting(db, "tamper_update", false)},
@@ -204,6 +206,11 @@ void addOperatorRoutes(httplib::Server &server, Context &ctx, Service &service) 
     post(R"(/operator/api/jobs/(\d+)/handover)",
          [](Db &db, const httplib::Request &req, const Json &) { handOver(db, pathId(req)); });
     post("/operator/api/jobs", [](Db &db, const httplib::Request &, const Json &body) { newJob(db, body); });
+    server.Post("/operator/api/jobs/planted", [&ctx](const httplib::Request &req, httplib::Response &res) {
+        const Json body = jsonBody(req);
+        const long long id = ctx.db.transact([&](Db &db) { return plantedJob(db, body); });
+        sendJson(res, {{"ok", true}, {"id", id}});
+    });
     post(R"(/operator/api/codes/(\d+)/received)",
          [](Db &db, const httplib::Request &req, const Json &) { codeReceived(db, pathId(req)); });
     // A new edition of the registry, the content files or the placements, served from the next
@@ -233,5 +240,12 @@ void addOperatorRoutes(httplib::Server &server, Context &ctx, Service &service) 
         const Json body = jsonBody(req);
         service.setNoSignal(body.value("on", false));
         sendJson(res, {{"ok", true}, {"no_signal", service.noSignal()}});
+    });
+    server.Post("/operator/api/portal", [&service](const httplib::Request &req, httplib::Response &res) {
+        const std::optional<PortalMode> mode = portalModeNamed(jsonBody(req).value("mode", std::string()));
+        if (!mode)
+            throw HttpError(400, "A portal is off, page or redirect.", "bad_portal");
+        service.setPortal(*mode);
+        sendJson(res, {{"ok", true}, {"portal", portalModeName(service.portal())}});
     });
 }

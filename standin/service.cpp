@@ -161,6 +161,8 @@ void Service::_handleErrors(httplib::Server &server) {
 void Service::_setupPartnerFacing(httplib::Server &server, Listener &listener) {
     _handleErrors(server);
     server.set_pre_routing_handler([this, &listener](const httplib::Request &req, httplib::Response &res) {
+        if (answerAsPortal(m_portal, origin(), req, res))
+            return httplib::Server::HandlerResponse::Handled;
         const auto fault = m_faults.take(req.path);
         if (!fault)
             return httplib::Server::HandlerResponse::Unhandled;

@@ -5,8 +5,10 @@
 #include "db.h"
 #include "faults.h"
 #include "listener.h"
+#include "portal.h"
 #include "records.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +37,10 @@ public:
     // "No signal": the partner-facing ports refuse connections until it is switched off.
     void setNoSignal(bool on);
     bool noSignal() const;
+    // A captive portal on the way: every partner-facing request gets the portal's page or a
+    // redirect to it until it is switched off.
+    void setPortal(PortalMode mode) { m_portal = mode; }
+    PortalMode portal() const { return m_portal; }
 
     int httpsPort() const;
     int httpPort() const;
@@ -57,5 +63,6 @@ private:
     std::unique_ptr<Listener> m_https, m_http, m_operator;
     mutable std::mutex m_signalMutex;
     bool m_noSignal = false;
+    std::atomic<PortalMode> m_portal{PortalMode::Off};
     std::mutex m_logMutex;
 };

@@ -339,6 +339,88 @@ private Q_SLOTS:
         QCOMPARE(res->status, 200);
     }
 
+    // A Wi-Fi portal on the way answers every partner-facing request itself, with its page or a
+    // redirect to it, until it is switched off; the service behind it sees nothing.
+    void aPortalAnswersEveryRequestUntilSwitchedOff_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("status");
+        QTest::newRow("its page") << QByteArray("page") << 200;
+        QTest::newRow("a redirect") << QByteArray("redirect") << 302;
+    }
+    void aPortalAnswersEveryRequestUntilSwitchedOff() {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, status);
+        QCOMPARE(m_standin->operatorPost("/operator/api/portal", {{"mode", text(mode)}}), 200);
+        QCOMPARE(m_standin->operatorState()["portal"].get<std::string>(), text(mode));
+        const long long before = m_standin->operatorState()["proofs"].size();
+        for (const char *path :
+             {"/api/v1/delivery/jobs", "/static/velk-apps.json", "/api/v1/help/app/delivery"}) {
+            auto res = m_standin->client()->Get(path, m_standin->auth("gig"));
+            QVERIFY(res);
+            QCOMPARE(res->status, status);
+            if (status == 302)
+                QCOMPARE(res->get_header_value("Location"), m_standin->service->origin() + "/portal/login");
+            else
+                QVERIFY(res->body.find("Free Wi-Fi") != std::string::npos);
+            QVERIFY(res->get_header_value("Content-Type").rfind("text/html", 0) == 0);
+        }
+        // A proof sent meanwhile reaches nobody.
+        auto upload = m_standin->client()->Post("/api/v1/delivery/jobs/1/deliver", m_standin->auth("gig"),
+                                                proof("123456"));
+        QVERIFY(upload);
+        QCOMPARE(upload->status, status);
+        QCOMPARE(m_standin->operatorState()["proofs"].size(), std::size_t(before));
+        // The portal's own page is a page in both modes.
+        auto login = m_standin->client()->Get("/portal/login");
+        QVERIFY(login);
+        QCOMPARE(login->status, 200);
+
+        QCOMPARE(m_standin->operatorPost("/operator/api/portal", {{"mode", "off"}}), 200);
+        auto res = m_standin->client()->Get("/api/v1/delivery/jobs", m_standin->auth("gig"));
+        QVERIFY(res);
+        QCOMPARE(res->status, 200);
+        QVERIFY(Json::parse(res->body).is_object());
+        QCOMPARE(m_standin->operatorPost("/operator/api/portal", {{"mode", "sometimes"}}), 400);
+    }
+
+    // The planted customer's order is a run of the partner, its words full of markup whose
+    // pictures point at the address given; only an address on this machine is planted.
+    void aPlantedCustomerWritesMarkup_data() {
+        QTest::addColumn<QByteArray>("watch");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a local address") << QByteArray("http://127.0.0.1:9/p.png") << 200;
+        QTest::newRow("localhost") << QByteArray("http://localhost:9/p.png") << 200;
+        QTest::newRow("another machine") << QByteArray("http://shop.example/p.png") << 400;
+        QTest::newRow("a quote to leave the attribute")
+            << QByteArray("http://127.0.0.1:9/p.png' onerror='x") << 400;
+        QTest::newRow("a file") << QByteArray("file:///etc/passwd") << 400;
+    }
+    void aPlantedCustomerWritesMarkup() {
+        QFETCH(QByteArray, watch);
+        QFETCH(int, status);
+        long long partner = 0;
+        for (const auto &p : m_standin->service->demoPartners())
+            if (p["role"] == "gig")
+                partner = p["id"].get<long long>();
+        QCOMPARE(m_standin->operatorPost("/operator/api/jobs/planted",
+                                         {{"watch", text(watch)}, {"partner_id", partner}}),
+                 status);
+        if (status != 200)
+            return;
+        const Json runs = m_standin->get("/api/v1/delivery/jobs", "gig")["runs"];
+        Json planted;
+        for (const auto &run : runs)
+            if (run.value("name", "").find("<b>Planted</b>") != std::string::npos)
+                planted = run;
+        QVERIFY(planted.is_object());
+        for (const char *field : {"name", "address", "area", "notes"})
+            QVERIFY2(planted.value(field, "").find(text(watch) + "?field=" + field) != std::string::npos,
+                     field);
+        QVERIFY(planted["items"][0]["name"].get<std::string>().find("<img src='" + text(watch)) !=
+                std::string::npos);
+        QVERIFY(planted["otp_sent"] == Json(true));
+    }
+
     void operatorAnswersOnlyItsOwnPage_data() {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("host");
