@@ -240,6 +240,65 @@ private Q_SLOTS:
         QCOMPARE(notices(notes), notice.isEmpty() ? QStringList() : QStringList{notice});
     }
 
+    // When a refresh of the jobs store shows the order in another state, the page fetches its
+    // record again: collected at the counter, delivered or gone elsewhere. A refresh that changes
+    // nothing about it fetches nothing.
+    void thePageFollowsTheStore_data() {
+        QTest::addColumn<QByteArray>("lists"); // the store's next lists
+        QTest::addColumn<bool>("fetches");
+        QTest::newRow("handed over at the counter")
+            << jsonText("{'runs':[{'id':41,'order_no':'K-41','status':'dispatched'}]}") << true;
+        QTest::newRow("gone") << jsonText("{'runs':[]}") << true;
+        QTest::newRow("still to collect")
+            << jsonText("{'waiting':[{'id':41,'order_no':'K-41','status':'accepted','fee':45}]}") << false;
+    }
+    void thePageFollowsTheStore() {
+        QFETCH(QByteArray, lists);
+        QFETCH(bool, fetches);
+        start("{'waiting':[{'id':41,'order_no':'K-41','status':'accepted'}],"
+              "'codes':[{'id':7,'kind':'pickup','code':'4821','order_no':'K-41'}]}");
+        m_server->on("GET", jobPath,
+                     ScriptedReply::json(200, jsonText("{'job':{'order_no':'K-41','status':'accepted'}}")));
+        auto screen = open();
+        QTRY_VERIFY(!screen->loading());
+        QVERIFY(screen->showCollect());
+        QVERIFY(!screen->showActions());
+        m_server->on("GET", jobPath,
+                     ScriptedReply::json(200, jsonText("{'job':{'order_no':'K-41','status':'dispatched'}}")));
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, lists));
+        m_server->clearRequests();
+        await(m_run->jobs.refresh(m_run->api));
+        if (fetches) {
+            QTRY_COMPARE(m_server->requests("GET", jobPath).size(), 1);
+            QTRY_VERIFY(screen->showActions());
+            QVERIFY(!screen->showCollect());
+        } else {
+            await(m_run->jobs.refresh(m_run->api)); // a second refresh: still nothing new
+            QCOMPARE(m_server->requests("GET", jobPath).size(), 0);
+            QVERIFY(screen->showCollect());
+        }
+    }
+
+    // Without signal the saved lists may still have the order at the store while its proof
+    // waits on this device: the page shows the proof, not the way to the store nor its pickup
+    // code.
+    void anOrderWhoseProofWaitsIsShownAsDelivered() {
+        start("{'waiting':[{'id':41,'order_no':'K-41','status':'accepted'}],"
+              "'codes':[{'id':7,'kind':'pickup','code':'4821','order_no':'K-41'},"
+              "{'id':8,'kind':'cash','code':'9913','order_no':'K-41'}]}",
+              proofWith("null"));
+        QVERIFY(m_server->refuseConnections(true));
+        auto screen = open();
+        QTRY_VERIFY(!screen->loading());
+        QCOMPARE(screen->proofState(), QStringLiteral("waiting"));
+        QVERIFY(!screen->showCollect());
+        QVERIFY(!screen->showActions());
+        QVERIFY(!screen->showSendCode());
+        const QVariantList codes = screen->codes();
+        QCOMPARE(codes.size(), 1); // the cash hand-back code still matters
+        QCOMPARE(codes.first().toMap().value(QStringLiteral("code")).toString(), QStringLiteral("9913"));
+    }
+
     void theBlocksFollowStatusAndProof_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("queue");
@@ -439,6 +498,8 @@ private Q_SLOTS:
         QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
         QSignalSpy closing(&m_run->navigator, &Navigator::closeRequested);
         QSignalSpy notes(&m_run->navigator, &Navigator::noticeRequested);
+        if (status == 200)
+            QTRY_COMPARE(m_server->requests("GET", jobPath).size(), 1); // the page's own fetch, which stalls
         m_server->clearRequests();
         auto task = screen->_deliver();
         QCOMPARE(opened.count(), 1);
@@ -480,6 +541,8 @@ private Q_SLOTS:
             QCOMPARE(closing.first().at(0).toInt(), request);
         QCOMPARE(m_run->queue.forOrder(41).has_value(), stillQueued);
         QCOMPARE(m_server->requests("GET", jobsPath).size(), status == 200 ? 1 : 0);
+        if (status == 200) // the refresh no longer lists the order: the page's own news, not fetched
+            QCOMPARE(m_server->requests("GET", jobPath).size(), 0);
         QVERIFY(!screen->busy());
     }
 

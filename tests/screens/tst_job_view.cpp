@@ -4,8 +4,8 @@
 #include "main.h"
 #include "screens/deliver_sheet.h"
 #include "support/await.h"
-#include "support/scene.h"
 #include "support/fake_platform.h"
+#include "support/scene.h"
 #include "support/scripted_server.h"
 
 #include <QQmlEngine>
@@ -47,13 +47,13 @@ class TestJobView : public QObject {
     }
     void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
 
-    void start() {
+    void start(const QByteArray &saved = jobs) {
         m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
         m_device->prefs->values.insert(
             QStringLiteral("delivery.me"),
             QStringLiteral(
                 "{\"id\":17,\"business\":\"shop\",\"partner\":true,\"online\":true,\"active\":true}"));
-        m_device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"), QString::fromUtf8(jobs));
+        m_device->prefs->values.insert(QStringLiteral("delivery.jobs.17@shop"), QString::fromUtf8(saved));
         auto started = startApp(m_device->take(), *m_engine, m_window.get(), m_server->origin());
         m_run = await(std::move(started));
         QTRY_COMPARE(m_run->rootItem->findChildren<QQuickItem *>(QStringLiteral("home-shell")).size(), 1);
@@ -114,6 +114,38 @@ private Q_SLOTS:
         QCOMPARE(qRound(find("job-deliver")->width()), qRound(2 * find("job-fail")->width()));
         click(find("job-back"));
         QTRY_VERIFY(!shown("job-screen"));
+    }
+
+    // The page of an order still at the store follows the counter's hand-over: once a refresh of
+    // the lists has it out for delivery, the way to the store and the pickup code go and the two
+    // final buttons come, without F5.
+    void thePageOfAnOrderAtTheStoreFollowsTheHandOver() {
+        const QByteArray atStore =
+            "{\"id\":41,\"order_no\":\"K-41\",\"status\":\"accepted\",\"area\":\"HSR\"}";
+        const QByteArray lists = "{\"waiting\":[" + atStore +
+                                 "],\"codes\":[{\"id\":7,\"kind\":\"pickup\",\"code\":\"4821\","
+                                 "\"order_no\":\"K-41\"}]}";
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, lists));
+        m_server->on("GET", jobPath, ScriptedReply::json(200, "{\"job\":" + atStore + "}"));
+        start(lists);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = find("wait-41")));
+        click(card);
+        QTRY_VERIFY(shown("job-screen"));
+        const QObject *page = find("job-screen")->property("controller").value<QObject *>();
+        QTRY_VERIFY(page && !m_server->requests("GET", jobPath).isEmpty() &&
+                    !page->property("loading").toBool());
+        QVERIFY(shown("job-collect"));
+        QVERIFY(shown("job-code-7"));
+        QVERIFY(!shown("job-deliver"));
+
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, "{\"runs\":[" + run + "]}"));
+        m_server->on("GET", jobPath, ScriptedReply::json(200, "{\"job\":" + run + "}"));
+        await(m_run->jobs.refresh(m_run->api)); // the tab's own refresh, as its timer runs it
+        QTRY_VERIFY(shown("job-deliver"));
+        QVERIFY(!shown("job-collect"));
+        QVERIFY(!find("job-code-7") || !shown("job-code-7"));
+        QVERIFY(shown("job-send-code"));
     }
 
     void theThreeEndsOfADelivery_data() {

@@ -130,6 +130,31 @@ private Q_SLOTS:
         QVERIFY(!screen->showCall());
     }
 
+    // A pickup that a refresh of the jobs store no longer lists (collected or taken away
+    // elsewhere) is fetched again; one that stays as it was is not.
+    void thePageFollowsTheStore_data() {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<bool>("fetches");
+        QTest::newRow("gone") << jsonText("{'pickups':[{'id':7,'return_no':'R-7'}]}") << true;
+        QTest::newRow("as it was") << jsonText(savedPickups) << false;
+    }
+    void thePageFollowsTheStore() {
+        QFETCH(QByteArray, lists);
+        QFETCH(bool, fetches);
+        start();
+        m_server->on("GET", pickupPath, ScriptedReply::json(200, jsonText("{'pickup':{'return_no':'R-6'}}")));
+        auto screen = open();
+        QTRY_VERIFY(!screen->loading());
+        m_server->on("GET", jobsPath, ScriptedReply::json(200, lists));
+        m_server->clearRequests();
+        await(m_run->jobs.refresh(m_run->api));
+        await(m_run->jobs.refresh(m_run->api));
+        if (fetches)
+            QTRY_COMPARE(m_server->requests("GET", pickupPath).size(), 1);
+        else
+            QCOMPARE(m_server->requests("GET", pickupPath).size(), 0);
+    }
+
     void aRefusedFetchWithoutRecordShowsItsMessage() {
         start("{}");
         m_server->on("GET", pickupPath, ScriptedReply::json(404, jsonText("{'error':'No such return'}")));

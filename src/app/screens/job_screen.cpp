@@ -20,7 +20,23 @@ JobScreen::JobScreen(DeliveryApp &app, qint64 id, QObject *parent)
     // The codes of this order and its queued proof are read from the stores as they change.
     connect(&app.context().jobs, &Jobs::changed, this, &OrderPage::changed);
     connect(&app.context().queue, &PodQueue::changed, this, &OrderPage::changed);
+    followStore();
     startDetached(_load(), "fetching a job");
+}
+
+QString JobScreen::storeState() const {
+    if (!app())
+        return {};
+    const Jobs &jobs = app()->context().jobs;
+    const std::pair<const char *, const QList<Json> *> lists[] = {
+        {"runs", &jobs.runs()}, {"waiting", &jobs.waiting()}, {"board", &jobs.board()}};
+    for (const auto &[name, list] : lists) {
+        for (const Json &record : *list) {
+            if (idOf(record) == id())
+                return QLatin1String(name) + QLatin1Char(':') + text(record, "status");
+        }
+    }
+    return {};
 }
 
 bool JobScreen::dispatched() const {
@@ -87,16 +103,21 @@ QVariantList JobScreen::codes() const {
     if (!record() || !app())
         return cards;
     const QString orderNo = text(*record(), "order_no");
+    // A proof on this device means the goods were collected: a pickup code still in the lists
+    // saved before is over.
+    const bool collected = proof().has_value();
     const QList<Json> &all = app()->context().jobs.codes();
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (text(all[i], "order_no") == orderNo)
+        if (text(all[i], "order_no") == orderNo &&
+            !(collected && text(all[i], "kind") == QLatin1String("pickup")))
             cards << _codeCard(all[i], i);
     }
     return cards;
 }
 
 bool JobScreen::showCollect() const {
-    if (!record())
+    // With a proof waiting the order is at the door, whatever the lists saved earlier say.
+    if (!record() || proof())
         return false;
     const QString status = text(*record(), "status");
     return status != QLatin1String("dispatched") && status != QLatin1String("delivered");
@@ -255,6 +276,7 @@ QCoro::Task<> JobScreen::_deliver() {
 
     const std::optional<Json> after = queue.forOrder(oid);
     if (!after) {
+        leaving(); // the refresh below no longer lists it
         notices.notify(t(QStringLiteral("Delivered ✓")));
         try {
             co_await jobs.refresh(api);

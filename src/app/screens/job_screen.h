@@ -4,9 +4,8 @@
 // sheet into the proof queue, or reports why it could not be delivered.
 #pragma once
 
-#include "proof_sheets.h"
-
 #include "order_page.h"
+#include "proof_sheets.h"
 
 #include <qqmlregistration.h>
 
@@ -82,10 +81,14 @@ public:
     QCoro::Task<> _fail();
     QCoro::Task<> _redo();
 
+protected:
+    // The list of the jobs store that holds the order ("runs", "waiting", "board") and its status.
+    QString storeState() const override;
+
 private:
     bool dispatched() const;
     std::optional<Json> proof() const;
 
-    QString m_refusal; // the store's message of the last refused delivery, as it sent it
+    QString m_refusal;   // the store's message of the last refused delivery, as it sent it
     DeliverProof m_kept; // the photo and location of the last refused proof, for the next try
 };

@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "copy_offer.h"
 #include "core/detach.h"
+#include "data/jobs.h"
 #include "data/money.h"
 #include "data/session.h"
 #include "delivery_app.h"
@@ -57,6 +58,18 @@ void OrderPage::notify(const QString &text) const {
 void OrderPage::closePage() {
     if (m_app && m_request > 0)
         navigator().close(m_request);
+}
+
+void OrderPage::followStore() {
+    m_storeState = storeState();
+    connect(&m_app->context().jobs, &Jobs::changed, this, [this] {
+        const QString now = storeState();
+        if (now == m_storeState)
+            return;
+        m_storeState = now;
+        if (!m_leaving)
+            startDetached(_load(), "fetching an order that moved on");
+    });
 }
 
 QString OrderPage::errorText() const {

@@ -100,6 +100,16 @@ protected:
     // Closes this page when it is shown; the page that opened it goes on from there.
     void closePage();
 
+    // What the jobs store says of this order now: the list it is in and its status, "" when it
+    // is in none. Each page says it for its own kind of record.
+    virtual QString storeState() const = 0;
+    // From now on, when a refresh of the jobs store shows the order in another state (the
+    // counter took the pickup code, it was delivered or taken away elsewhere), the page fetches
+    // its record again instead of showing what is over. Called once the page is made.
+    void followStore();
+    // The page's own action has ended the order and it closes: the store's news is its own doing.
+    void leaving() { m_leaving = true; }
+
 private:
     QPointer<DeliveryApp> m_app;
     qint64 m_id;
@@ -110,4 +120,6 @@ private:
     int m_request = 0;
     int m_loads = 0;
     bool m_busy = false;
+    QString m_storeState; // storeState() when last looked at
+    bool m_leaving = false;
 };

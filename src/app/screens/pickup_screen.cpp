@@ -10,7 +10,15 @@
 PickupScreen::PickupScreen(DeliveryApp &app, qint64 id, QObject *parent)
     : OrderPage(app, id, QStringLiteral("pickups"), "pickup", _stored(app.context().jobs.pickups(), id),
                 parent) {
+    followStore();
     startDetached(_load(), "fetching a return pickup");
+}
+
+QString PickupScreen::storeState() const {
+    if (!app())
+        return {};
+    const std::optional<Json> stored = _stored(app()->context().jobs.pickups(), id());
+    return stored ? QStringLiteral("pickups:") + text(*stored, "status") : QString();
 }
 
 std::optional<Json> PickupScreen::_stored(const QList<Json> &pickups, qint64 id) {
@@ -104,6 +112,7 @@ QCoro::Task<> PickupScreen::_collected() {
     }
     notices.notify(notice);
     if (recorded) {
+        leaving(); // the refresh below no longer lists it
         try {
             co_await jobs.refresh(api);
         } catch (const std::exception &) {

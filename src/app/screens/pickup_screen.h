@@ -45,4 +45,8 @@ public:
 
     // The last of the jobs store's pickups whose id is `id`.
     static std::optional<Json> _stored(const QList<Json> &pickups, qint64 id);
+
+protected:
+    // "pickups" and the status while the jobs store lists the pickup.
+    QString storeState() const override;
 };
