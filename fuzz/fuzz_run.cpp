@@ -93,6 +93,6 @@ void FuzzRun::reset() {
 }
 
 AppContext FuzzRun::context() {
-    return {platform,  api,       session, jobs,  queue,   velk,    navigator,
-            attention, *registry, *link,   *help, *places, *updater};
+    return {platform,  api,       session,   jobs,  queue, drafts,  velk,
+            navigator, attention, *registry, *link, *help, *places, *updater};
 }

@@ -7,6 +7,7 @@
 
 #include "api/api.h"
 #include "attention.h"
+#include "data/door_drafts.h"
 #include "data/jobs.h"
 #include "data/pod_queue.h"
 #include "data/session.h"
@@ -70,6 +71,7 @@ public:
     Jobs jobs;
     PodQueue queue;
     Attention attention;
+    DoorDrafts drafts;
     VelkSignals velk;
     VelkHttp velkHttp;
     Navigator navigator;

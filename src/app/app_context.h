@@ -4,6 +4,7 @@
 
 class Api;
 class Attention;
+class DoorDrafts;
 class Jobs;
 class Navigator;
 class PodQueue;
@@ -22,6 +23,7 @@ struct AppContext {
     Session &session;
     Jobs &jobs;
     PodQueue &queue;
+    DoorDrafts &drafts; // what the partner entered at a door, per order, until delivered
     VelkSignals &velk;
     Navigator &navigator;
     Attention &attention;       // the taskbar entry and desktop notifications, from another window

@@ -118,8 +118,8 @@ AppRuntime::~AppRuntime() {
 }
 
 AppContext AppRuntime::context() {
-    return {platform,  api,          session,  jobs,     queue,      velk,       navigator,
-            attention, velkRegistry, velkLink, velkHelp, velkPlaces, velkUpdater};
+    return {platform,  api,       session,      jobs,     queue,    drafts,     velk,
+            navigator, attention, velkRegistry, velkLink, velkHelp, velkPlaces, velkUpdater};
 }
 
 QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuickWindow *window,

@@ -4,6 +4,7 @@
 
 #include "api/api.h"
 #include "attention.h"
+#include "data/door_drafts.h"
 #include "data/jobs.h"
 #include "data/partner_guard.h"
 #include "data/pod_queue.h"
@@ -45,6 +46,7 @@ public:
     Jobs jobs;
     PodQueue queue;
     PartnerGuard guard;  // the stores' periodic work ends with the partner's sign-in
+    DoorDrafts drafts;
     Attention attention; // what reaches the partner in another window
     VelkSignals velk;
     // The family of apps' own connections: with a slow service, their requests (registry,

@@ -339,8 +339,8 @@ private Q_SLOTS:
     }
 
     // "Do it again" takes the refused proof out of the queue and opens the deliver sheet with its
-    // photo (a copy of the sheet's own: the queue's goes with the proof) and its location; only
-    // the code is typed again. Closing the sheet leaves the buttons back.
+    // code and cash tick to correct, its photo (a copy of the sheet's own: the queue's goes with
+    // the proof) and its location. Closing the sheet leaves the buttons back.
     void doItAgainOpensTheSheetWithThePhotoAndLocation() {
         QTemporaryDir folder;
         const QString queuedPhoto = folder.filePath(QStringLiteral("queued.jpg"));
@@ -362,7 +362,8 @@ private Q_SLOTS:
         QCOMPARE(opened.first().at(2).toString(), QStringLiteral("DeliverSheet"));
         auto *sheet = qobject_cast<DeliverSheet *>(opened.first().at(3).value<QObject *>());
         QVERIFY(sheet);
-        QVERIFY(sheet->code().isEmpty());
+        QCOMPARE(sheet->code(), QStringLiteral("1234"));
+        QVERIFY(sheet->collected()); // a cash-on-delivery proof was confirmed with the cash ticked
         QVERIFY(sheet->photo());
         QVERIFY(sheet->photo()->path != queuedPhoto);
         QVERIFY(QFile::exists(sheet->photo()->path));
@@ -401,6 +402,43 @@ private Q_SLOTS:
         QVERIFY(photos[0] != photos[1]);
         QCOMPARE(readFile(photos[0]), QByteArray("door of 41"));
         QCOMPARE(readFile(photos[1]), QByteArray("door of 42"));
+    }
+
+    // What the partner entered in a sheet that was closed without confirming stays with the
+    // order, also for the page opened for it later: the code, the cash tick and the photo.
+    void aDismissedSheetLeavesWhatWasEnteredWithTheOrder() {
+        start();
+        QTemporaryDir folder;
+        const QString taken = folder.filePath(QStringLiteral("door_1.jpg"));
+        QFile photo(taken);
+        QVERIFY(photo.open(QIODevice::WriteOnly) && photo.write("jpeg") == 4);
+        photo.close();
+        m_app->device->photos->answers = {taken};
+        QSignalSpy opened(&m_run->navigator, &Navigator::openRequested);
+        {
+            auto screen = open();
+            auto task = screen->_deliver();
+            QTRY_COMPARE(opened.count(), 2); // the page, then its sheet
+            auto *sheet = qobject_cast<DeliverSheet *>(opened.last().at(3).value<QObject *>());
+            QVERIFY(sheet);
+            sheet->setCode(QStringLiteral("48"));
+            sheet->setCollected(true);
+            sheet->takePhoto();
+            QTRY_VERIFY(sheet->photo());
+            m_run->navigator.closed(opened.last().at(0).toInt());
+            await(std::move(task));
+        }
+        auto again = open();
+        auto task = again->_deliver();
+        QTRY_COMPARE(opened.count(), 4);
+        auto *sheet = qobject_cast<DeliverSheet *>(opened.last().at(3).value<QObject *>());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->code(), QStringLiteral("48"));
+        QVERIFY(sheet->collected());
+        QVERIFY(sheet->photo());
+        QCOMPARE(sheet->photo()->path, taken);
+        m_run->navigator.closed(opened.last().at(0).toInt());
+        await(std::move(task));
     }
 
     void callAndMapOnlyWithTheirFields_data() {

@@ -46,6 +46,19 @@ class TestJobView : public QObject {
         return item && item->isVisible();
     }
     void click(QQuickItem *item) { QVERIFY(testing::click(*m_window, item)); }
+    void click(const char *name) { QVERIFY2(testing::click(*m_window, find(name)), name); }
+    // Types into whatever has the focus, key by key.
+    void type(const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_window.get(), *c);
+    }
+    QString textOf(const char *name) const { return find(name)->property("text").toString(); }
+    // The deliver sheet opened from the page's button, ready for typing.
+    void openSheet() {
+        click("job-deliver");
+        QTRY_VERIFY(shown("pod-code") && find("pod-code")->height() > 0 &&
+                    find("pod-code")->hasActiveFocus());
+    }
 
     void start(const QByteArray &saved = jobs) {
         m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
@@ -61,11 +74,12 @@ class TestJobView : public QObject {
     }
     // Opens the run from the jobs tab and waits for its page.
     void openRun() {
+        const qsizetype fetched = m_server->requests("GET", jobPath).size();
         QQuickItem *card = nullptr;
-        QTRY_VERIFY((card = find("run-41")));
+        QTRY_VERIFY((card = find("run-41")) && card->isVisible());
         click(card);
         QTRY_VERIFY(shown("job-screen"));
-        QTRY_VERIFY(m_server->requests("GET", jobPath).size() == 1);
+        QTRY_VERIFY(m_server->requests("GET", jobPath).size() == fetched + 1);
     }
 
     // The partner types the customer's code, ticks the cash and confirms the deliver sheet.
@@ -146,6 +160,49 @@ private Q_SLOTS:
         QVERIFY(!shown("job-collect"));
         QVERIFY(!find("job-code-7") || !shown("job-code-7"));
         QVERIFY(shown("job-send-code"));
+    }
+
+    // What the partner typed and ticked at the door stays with the order: the sheet closed with
+    // Escape, or a delivery the store refused, opens again with the code and the tick, so a wrong
+    // digit is corrected, not asked for again; a delivery that went through leaves nothing.
+    void whatWasEnteredAtTheDoorStaysWithTheOrder() {
+        m_server->on("POST", deliverPath, ScriptedReply::json(422, QByteArray("{\"error\":\"Wrong code\"}")));
+        start();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        openRun();
+        openSheet();
+        type("4812");
+        click("pod-cash");
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown("deliver-sheet"));
+
+        openSheet();
+        QCOMPARE(textOf("pod-code"), QStringLiteral("4812"));
+        QVERIFY(find("pod-cash")->property("checked").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        type("3");
+        QCOMPARE(textOf("pod-code"), QStringLiteral("4813"));
+        click("pod-confirm");
+        QTRY_VERIFY(shown("not-delivered-dialog"));
+        click("not-delivered-ok");
+        QTRY_VERIFY(!shown("not-delivered-dialog"));
+
+        openSheet();
+        QCOMPARE(textOf("pod-code"), QStringLiteral("4813"));
+        QVERIFY(find("pod-cash")->property("checked").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        type("4");
+        m_server->on("POST", deliverPath, ScriptedReply::json(200, QByteArray("{}")));
+        click("pod-confirm");
+        QTRY_VERIFY(!shown("job-screen"));
+        QCOMPARE(m_server->requests("POST", deliverPath).size(), 2);
+
+        // The lists still have the run (the service has not caught up): its door starts afresh.
+        openRun();
+        openSheet();
+        QCOMPARE(textOf("pod-code"), QString());
+        QVERIFY(!find("pod-cash")->property("checked").toBool());
     }
 
     void theThreeEndsOfADelivery_data() {

@@ -334,10 +334,10 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         // Walked with the keyboard: the code typed, the cash ticked, a photo taken (its
         // thumbnail in the row) and the focus ring on the confirm button.
         auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
-        sheet->setCode(QStringLiteral("4821"));
-        sheet->setCollected(true);
-        sheet->keep(UploadFile{QStringLiteral("door.jpg"), samplePicture(QStringLiteral("door"), 0)},
-                    LocationFix::at(12.9716, 77.5946, 8));
+        sheet->keep(
+            DoorDraft{QStringLiteral("4821"), true,
+                      UploadFile{QStringLiteral("door.jpg"), samplePicture(QStringLiteral("door"), 0)}},
+            LocationFix::at(12.9716, 77.5946, 8));
         sheet->begin();
         startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
         QTimer::singleShot(700, run.rootItem, [root = run.rootItem] {

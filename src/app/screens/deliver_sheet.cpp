@@ -101,9 +101,11 @@ QString DeliverSheet::confirmText() const {
     return title();
 }
 
-void DeliverSheet::keep(const std::optional<UploadFile> &photo, const LocationFix &at) {
-    if (photo && QFileInfo::exists(photo->path))
-        m_photo = photo;
+void DeliverSheet::keep(const DoorDraft &draft, const LocationFix &at) {
+    m_code = draft.code;
+    m_collected = draft.collected && showCash();
+    if (draft.photo && QFileInfo::exists(draft.photo->path))
+        m_photo = draft.photo;
     if (at.present) {
         m_fix = at;
         m_location = LocationState::Noted;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/api.h"
+#include "data/door_drafts.h"
 #include "platform/locator.h"
 
 #include <functional>
@@ -11,8 +12,8 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <qqmlregistration.h>
+#include <QUrl>
 #include <QVariantMap>
 
 class DeliveryApp;
@@ -80,9 +81,12 @@ public:
     QString locationTint() const;
     QString confirmText() const;
 
-    // Starts with what a refused proof already had: its photo (while the file is still there) and
-    // its location (then not looked up again). The code is always typed anew.
-    void keep(const std::optional<UploadFile> &photo, const LocationFix &at);
+    // Starts with what the partner entered at this door before: the code, the cash tick (when
+    // there is cash to collect) and the photo (while its file is still there); and with the
+    // location a refused proof already had, which is then not looked up again.
+    void keep(const DoorDraft &draft, const LocationFix &at);
+    // What the partner has entered now, to keep with the order.
+    DoorDraft entered() const { return {m_code, m_collected, m_photo}; }
     // The sheet is shown: the location lookup starts, without waiting for it.
     void begin();
     // The sheet is gone: a location or photo that arrives later is dropped.

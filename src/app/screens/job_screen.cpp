@@ -3,9 +3,11 @@
 #include "api/api.h"
 #include "core/detach.h"
 #include "core/log.h"
+#include "data/door_drafts.h"
 #include "data/jobs.h"
 #include "data/money.h"
 #include "data/pod_queue.h"
+#include "data/session.h"
 #include "delivery_app.h"
 #include "i18n/i18n.h"
 #include "platform/folders.h"
@@ -194,22 +196,24 @@ void JobScreen::redo() {
 
 namespace {
 
-// What a refused proof in the queue gives the next try: its location, and a copy of its photo
-// of the sheet's own (the queue's copy goes with the proof). The copy has a name of its own,
-// like every photo taken: a waiting proof whose own copy could not be made names it, and
-// another order's retake must never write over it.
-DeliverProof keptFrom(const Json &queued, const QString &folder) {
-    DeliverProof kept;
+// What a refused proof in the queue gives the next try: what the partner had entered (its code,
+// the cash tick that its confirmation needed, and a copy of its photo of the sheet's own: the
+// queue's copy goes with the proof) and its location. The copy has a name of its own, like every
+// photo taken: a waiting proof whose own copy could not be made names it, and another order's
+// retake must never write over it.
+std::pair<DoorDraft, LocationFix> keptFrom(const Json &queued, bool cod, const QString &folder) {
+    DoorDraft draft{text(queued, "otp"), cod, std::nullopt};
+    LocationFix at;
     const Json *lat = member(queued, "lat");
     const Json *lng = member(queued, "lng");
     if (lat && lng && lat->is_number() && lng->is_number())
-        kept.at = LocationFix::at(lat->get<double>(), lng->get<double>(), std::nan(""));
+        at = LocationFix::at(lat->get<double>(), lng->get<double>(), std::nan(""));
     const QString photo = text(queued, "photo");
-    if (photo.isEmpty() || folder.isEmpty())
-        return kept;
-    if (const std::optional<QString> copy = copyPhoto(photo, folder))
-        kept.photo = UploadFile{QStringLiteral("door.jpg"), *copy};
-    return kept;
+    if (!photo.isEmpty() && !folder.isEmpty()) {
+        if (const std::optional<QString> copy = copyPhoto(photo, folder))
+            draft.photo = UploadFile{QStringLiteral("door.jpg"), *copy};
+    }
+    return {draft, at};
 }
 
 } // namespace
@@ -226,7 +230,9 @@ QCoro::Task<> JobScreen::_redo() {
     } catch (const std::exception &e) {
         qCWarning(lcData) << "no folder for the kept photo:" << e.what();
     }
-    m_kept = keptFrom(*queued, folder);
+    const auto [draft, at] = keptFrom(*queued, cod(), folder);
+    c.drafts.keep(c.session.scope(), id(), draft);
+    m_keptAt = at;
     // The queue outlives the page, so the removal may finish after the page has gone.
     PodQueue &queue = c.queue;
     co_await queue.remove(text(*queued, "uid"));
@@ -244,10 +250,14 @@ QCoro::Task<> JobScreen::_deliver() {
     PodQueue &queue = c.queue;
     Jobs &jobs = c.jobs;
     Api &api = c.api;
+    DoorDrafts &drafts = c.drafts;
+    const QString scope = c.session.scope();
     const qint64 oid = id();
 
+    // The sheet starts with what the partner entered at this door before and keeps what it holds.
     const double amount = cod() ? toD(*record(), "collect") : 0.0;
-    const std::optional<DeliverProof> proofGiven = co_await openDeliverSheet(root, amount, false, m_kept);
+    const std::optional<DeliverProof> proofGiven =
+        co_await openDeliverSheet(root, amount, false, oid, m_keptAt);
     if (!proofGiven || !self)
         co_return;
     setBusy(true);
@@ -275,6 +285,9 @@ QCoro::Task<> JobScreen::_deliver() {
         co_return; // nothing was kept or sent: the buttons are back for another try
 
     const std::optional<Json> after = queue.forOrder(oid);
+    // Accepted or kept on the device to go later: the door is done with.
+    if (!after || !present(*after, "error"))
+        drafts.drop(scope, oid);
     if (!after) {
         leaving(); // the refresh below no longer lists it
         notices.notify(t(QStringLiteral("Delivered ✓")));
@@ -292,8 +305,10 @@ QCoro::Task<> JobScreen::_deliver() {
         co_return;
     }
     // Refused: the proof goes, so the partner can deliver again, and the store's reason shows.
+    // What the partner entered stays with the order, so a wrong digit is corrected, not the
+    // customer asked again.
     m_refusal = text(*after, "error");
-    m_kept = DeliverProof{QString(), proofGiven->photo, proofGiven->at};
+    m_keptAt = proofGiven->at;
     co_await queue.remove(text(*after, "uid"));
     if (!self)
         co_return;

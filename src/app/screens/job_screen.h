@@ -71,8 +71,8 @@ public:
     // The view's actions.
     Q_INVOKABLE void deliver();
     Q_INVOKABLE void fail();
-    // "Do it again": takes the refused proof out of the queue and opens the deliver sheet with its
-    // photo and location, so only the code is typed again.
+    // "Do it again": takes the refused proof out of the queue and opens the deliver sheet with
+    // its code, cash tick, photo and location, so a wrong digit is corrected, not typed anew.
     Q_INVOKABLE void redo();
 
     // The deliver sheet, then the queue: the proof is on the device before anything is sent.
@@ -89,6 +89,6 @@ private:
     bool dispatched() const;
     std::optional<Json> proof() const;
 
-    QString m_refusal;   // the store's message of the last refused delivery, as it sent it
-    DeliverProof m_kept; // the photo and location of the last refused proof, for the next try
+    QString m_refusal;    // the store's message of the last refused delivery, as it sent it
+    LocationFix m_keptAt; // the location of the last refused proof, for the next try on this page
 };

@@ -1,5 +1,7 @@
 #include "proof_sheets.h"
 
+#include "data/door_drafts.h"
+#include "data/session.h"
 #include "deliver_sheet.h"
 #include "delivery_app.h"
 #include "fail_dialog.h"
@@ -53,15 +55,19 @@ std::optional<DeliverProof> DeliverProof::fromResult(const QVariant &result) {
 }
 
 QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup,
-                                                          DeliverProof kept) {
+                                                          std::optional<qint64> keepFor, LocationFix at) {
     // The sheet's state lives with this wait: it goes when the sheet has gone, and whatever
     // arrives for it after that (a late location fix, a photo) is dropped.
     const std::unique_ptr<DeliverSheet, DeleteLater> sheet(new DeliverSheet(app, amount, pickup));
-    sheet->keep(kept.photo, kept.at);
+    DoorDrafts &drafts = app.context().drafts; // lives for the run, beyond the page
+    const QString scope = app.context().session.scope();
+    sheet->keep(keepFor ? drafts.get(scope, *keepFor) : DoorDraft{}, at);
     sheet->begin();
     const QVariant result =
         co_await app.context().navigator.openSheet(QStringLiteral("DeliverSheet"), sheet.get());
     sheet->end();
+    if (keepFor)
+        drafts.keep(scope, *keepFor, sheet->entered());
     co_return DeliverProof::fromResult(result);
 }
 

@@ -28,10 +28,13 @@ struct DeliverProof {
 };
 
 // Opens the deliver sheet over the current page and waits for it: `amount` is the cash to collect
-// (0 when nothing), `pickup` chooses the return-pickup wording, `kept` the photo and location a
-// refused proof already had. None when it was closed without confirming.
+// (0 when nothing), `pickup` chooses the return-pickup wording. With `keepFor`, an order id, the
+// sheet starts with what the partner entered at that order's door before (DoorDrafts) and leaves
+// there what it holds when it closes, however it closes; `at` is a location a refused proof
+// already had. None when it was closed without confirming.
 QCoro::Task<std::optional<DeliverProof>> openDeliverSheet(DeliveryApp &app, double amount, bool pickup,
-                                                          DeliverProof kept = {});
+                                                          std::optional<qint64> keepFor = std::nullopt,
+                                                          LocationFix at = {});
 
 // Opens the fail dialog and waits for the reason: a fixed reason in its English wording, or the
 // partner's own trimmed text. None when cancelled.
