@@ -258,6 +258,40 @@ private Q_SLOTS:
         QCOMPARE(at.lng, fix.lng);
     }
 
+    // "Location is off" can be acted on: the row asks the device again; once asking again did
+    // not help it says how to turn the location on, and a fix that comes ends it.
+    void anOffLocationIsAskedForAgain() {
+        QList<LocationFix> fixes = {LocationFix(), LocationFix(), LocationFix::at(12.97, 77.59, 8)};
+        int lookups = 0;
+        m_run->jobs.setLocate([&fixes, &lookups] { return fixAtOnce(fixes.at(lookups++)); });
+        DeliverSheet sheet(*m_run->root, 0, false);
+        QVERIFY(!sheet.canRetryLocation()); // nothing to ask again while it is being found
+        sheet.begin();
+        QTRY_COMPARE(sheet.locationState(), DeliverSheet::LocationState::Off);
+        QVERIFY(sheet.canRetryLocation());
+        QCOMPARE(sheet.locationHint(), QStringLiteral("Tap to ask for the location again."));
+
+        sheet.retryLocation();
+        QTRY_COMPARE(lookups, 2);
+        QTRY_COMPARE(sheet.locationState(), DeliverSheet::LocationState::Off);
+#ifdef Q_OS_WIN
+        QCOMPARE(sheet.locationHint(),
+                 QStringLiteral(
+                     "Turn on Location in Windows Settings › Privacy & security › Location, then tap here."));
+#else
+        QCOMPARE(sheet.locationHint(),
+                 QStringLiteral("Turn on location services in this computer’s settings, then tap here."));
+#endif
+        sheet.retryLocation();
+        QTRY_COMPARE(sheet.locationState(), DeliverSheet::LocationState::Noted);
+        QCOMPARE(lookups, 3);
+        QVERIFY(!sheet.canRetryLocation());
+        QCOMPARE(sheet.locationHint(), QString());
+        sheet.retryLocation(); // a noted location is not looked up again
+        QCOMPARE(lookups, 3);
+        sheet.end();
+    }
+
     void whatArrivesAfterTheSheetHasGoneIsDropped() {
         const Deferred<LocationFix> fix;
         holdLocation(fix);

@@ -113,6 +113,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(QStringLiteral("deliver-sheet")));
     }
 
+    // With the location off, a click on its row asks the device again, and Enter on the row
+    // reached with Tab does the same.
+    void anOffLocationRowAsksAgain() {
+        m_app->device->locator->enabled = false;
+        auto confirmed = openDeliverSheet(*m_run->root, 0, false);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = find(QStringLiteral("pod-location"))) && row->isVisible() && row->height() > 0);
+        QTRY_COMPARE(row->property("title").toString(),
+                     QStringLiteral("Location is off — turn it on for the proof."));
+        QCOMPARE(row->property("subtitle").toString(), QStringLiteral("Tap to ask for the location again."));
+        click(row);
+        QTRY_VERIFY(row->property("subtitle").toString().startsWith(QStringLiteral("Turn on location")));
+
+        m_app->device->locator->enabled = true;
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(row->property("title").toString(), QStringLiteral("Location noted"));
+        QCOMPARE(row->property("subtitle").toString(), QString());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!await(std::move(confirmed)));
+    }
+
     void aPrepaidCodeNeedsFourCharacters_data() {
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<bool>("enabled");

@@ -151,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(screen->name(), QStringLiteral("Ravi"));
         QCOMPARE(screen->address(), QStringLiteral("12 MG Road, Bengaluru"));
         QVERIFY(screen->showCall());
+        QCOMPARE(screen->phone(), QStringLiteral("+91 98450 12345")); // beside the name, to dial by hand
         QVERIFY(screen->showMap());
         QVERIFY(screen->showActions());
         QVERIFY(screen->showSendCode());

@@ -117,7 +117,8 @@ private Q_SLOTS:
     void theJobPageShowsItsBlocks() {
         start();
         openRun();
-        for (const char *name : {"job-header", "job-call", "job-map", "job-cash", "job-code-7",
+        QCOMPARE(find("job-phone")->property("text").toString(), QStringLiteral("+91 98450 12345"));
+        for (const char *name : {"job-header", "job-phone", "job-call", "job-map", "job-cash", "job-code-7",
                                  "job-send-code", "job-items", "job-notes", "job-fail", "job-deliver"})
             QVERIFY2(shown(name), name);
         QVERIFY(!shown("job-collect"));

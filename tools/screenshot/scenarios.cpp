@@ -150,7 +150,14 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
          }},
         // The deliver sheet and the fail dialog over the cash-on-delivery run of "job-cod"; the
         // screenshot tool opens them.
-        {QStringLiteral("deliver-sheet"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        {QStringLiteral("deliver-sheet"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
+        // The same sheet on a computer whose location is switched off, asked for once again.
+        {QStringLiteral("deliver-sheet-no-location"),
+         [](FakePlatform &d) {
+             seedScenario(QStringLiteral("job-cod"), d);
+             d.locator->enabled = false;
+         }},
         {QStringLiteral("fail-dialog"), [](FakePlatform &d) { seedScenario(QStringLiteral("job-cod"), d); }},
         {QStringLiteral("jobs-keyboard"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         {QStringLiteral("deliver-sheet-keyboard"),
@@ -328,6 +335,13 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
         sheet->setCode(QStringLiteral("4821"));
         sheet->begin();
+        startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
+    }
+    if (name == QLatin1String("deliver-sheet-no-location")) {
+        auto *sheet = new DeliverSheet(*run.root, 349.5, false, &run);
+        sheet->setCode(QStringLiteral("4821"));
+        sheet->begin();
+        sheet->retryLocation(); // found off at once (the fake device), then asked for again
         startDetached(run.navigator.openSheet(QStringLiteral("DeliverSheet"), sheet), "screenshot sheet");
     }
     if (name == QLatin1String("deliver-sheet-keyboard")) {

@@ -30,6 +30,7 @@ const QList<Scene> &stagedScenes() {
         {"job page, proof refused", scene("jobs", "JobScreen", 1044)},
         {"pickup page", scene("pickup", "PickupScreen", 301)},
         {"deliver sheet", scene("deliver-sheet", "JobScreen", 1042)},
+        {"deliver sheet, location off", scene("deliver-sheet-no-location", "JobScreen", 1042)},
         {"fail dialog", scene("fail-dialog", "JobScreen", 1042)},
         {"not delivered dialog", scene("not-delivered", "JobScreen", 1042)},
         {"help, topics closed", scene("help")},

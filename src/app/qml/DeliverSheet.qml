@@ -156,13 +156,24 @@ FocusScope {
                 }
             }
 
+            // While the location is off, a press asks for it again.
             JobsCard {
                 objectName: "pod-location"
                 width: parent.width
+                clickable: sheet.controller ? sheet.controller.canRetryLocation : false
                 icon: sheet.controller ? sheet.controller.locationIcon : ""
                 iconColor: sheet.tint(sheet.controller ? sheet.controller.locationTint : "", Theme.amber)
                 title: sheet.controller ? sheet.controller.locationText : ""
                 titleWeight: 500
+                subtitle: sheet.controller ? sheet.controller.locationHint : ""
+                onClicked: sheet.controller.retryLocation()
+                trailing: HudIcon {
+                    visible: sheet.controller ? sheet.controller.canRetryLocation : false
+                    implicitWidth: visible ? 22 : 0
+                    implicitHeight: 22
+                    name: "refresh"
+                    color: Theme.amber
+                }
             }
 
             // Mint with black text: the one green light of the delivery road.

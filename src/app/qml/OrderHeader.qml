@@ -1,5 +1,5 @@
-// The head of an order page: who, the address as selectable text, and the Call and Map buttons
-// when the record has a phone number and a map link.
+// The head of an order page: who, with the customer's number, the address as selectable text,
+// and the Call and Map buttons when the record has a phone number and a map link.
 import QtQuick
 import Hud
 import Delivery
@@ -18,14 +18,45 @@ HudPanel {
         y: 16
         width: parent.width - 32
         spacing: 6
-        Label {
-            objectName: header.key + "-name"
+        // The name, and beside it the customer's number to select and dial on a phone (under it
+        // when the two do not fit side by side).
+        Flow {
             width: parent.width
-            visible: text !== ""
-            text: header.title
-            font.pixelSize: Theme.titleLarge.pixelSize
-            font.weight: 800
-            wrapMode: Text.Wrap
+            spacing: 12
+            visible: name.text !== "" || phone.text !== ""
+            Label {
+                id: name
+                objectName: header.key + "-name"
+                width: Math.min(implicitWidth, parent.width)
+                visible: text !== ""
+                text: header.title
+                font.pixelSize: Theme.titleLarge.pixelSize
+                font.weight: 800
+                wrapMode: Text.Wrap
+            }
+            Item {
+                visible: phone.text !== ""
+                width: phone.implicitWidth
+                // Level with the name's first line.
+                height: name.visible ? Math.max(phone.implicitHeight, nameMetrics.height) : phone.implicitHeight
+                FontMetrics {
+                    id: nameMetrics
+                    font: name.font
+                }
+                TextEdit {
+                    id: phone
+                    objectName: header.key + "-phone"
+                    anchors.verticalCenter: parent.verticalCenter
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    text: header.controller ? header.controller.phone : ""
+                    color: Theme.lime
+                    selectionColor: Theme.alpha(Theme.lime, 0.35)
+                    font.pixelSize: Theme.bodyLarge.pixelSize
+                    font.weight: 700
+                }
+            }
         }
         TextEdit {
             objectName: header.key + "-address"

@@ -97,6 +97,21 @@ QString DeliverSheet::locationTint() const {
     return m_location == LocationState::Noted ? QStringLiteral("mint") : QStringLiteral("amber");
 }
 
+QString DeliverSheet::locationHint() const {
+    if (m_location != LocationState::Off)
+        return {};
+    if (!m_askedAgain)
+        return t(QStringLiteral("Tap to ask for the location again."));
+        // Asking again did not help: the system's own switch is off, or the application may not use
+        // it. Where to find it depends on the system.
+#ifdef Q_OS_WIN
+    return t(QStringLiteral(
+        "Turn on Location in Windows Settings › Privacy & security › Location, then tap here."));
+#else
+    return t(QStringLiteral("Turn on location services in this computer’s settings, then tap here."));
+#endif
+}
+
 QString DeliverSheet::confirmText() const {
     return title();
 }
@@ -120,6 +135,15 @@ void DeliverSheet::begin() {
 
 void DeliverSheet::end() {
     m_ended = true;
+}
+
+void DeliverSheet::retryLocation() {
+    if (!canRetryLocation())
+        return;
+    m_location = LocationState::Finding;
+    m_askedAgain = true;
+    Q_EMIT changed();
+    startDetached(_locate(), "deliver sheet location, asked again");
 }
 
 void DeliverSheet::takePhoto() {

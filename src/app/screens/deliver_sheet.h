@@ -42,6 +42,10 @@ class DeliverSheet : public QObject {
     Q_PROPERTY(QString locationText READ locationText NOTIFY changed)
     Q_PROPERTY(QString locationIcon READ locationIcon NOTIFY changed)
     Q_PROPERTY(QString locationTint READ locationTint NOTIFY changed) // "amber" or "mint"
+    // Location off: the row asks again when pressed, and says how to turn it on once asking
+    // again did not help.
+    Q_PROPERTY(bool canRetryLocation READ canRetryLocation NOTIFY changed)
+    Q_PROPERTY(QString locationHint READ locationHint NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
 public:
     enum class LocationState { Finding, Off, Noted };
@@ -79,6 +83,8 @@ public:
     QString locationText() const;
     QString locationIcon() const;
     QString locationTint() const;
+    bool canRetryLocation() const { return m_location == LocationState::Off && !m_ended; }
+    QString locationHint() const;
     QString confirmText() const;
 
     // Starts with what the partner entered at this door before: the code, the cash tick (when
@@ -98,6 +104,8 @@ public:
 
     // The view's photo row: takes a photo; one that comes replaces any earlier one.
     Q_INVOKABLE void takePhoto();
+    // The view's location row while the location is off: asks the device for it again.
+    Q_INVOKABLE void retryLocation();
     // What the sheet closes with when confirmed: the form of DeliverProof::toResult().
     Q_INVOKABLE QVariantMap result() const;
 
@@ -119,6 +127,7 @@ private:
     bool m_takingPhoto = false;
     LocationState m_location = LocationState::Finding;
     LocationFix m_fix;
+    bool m_askedAgain = false; // the partner asked for the location again
     bool m_ended = false;
     TakePhoto m_takePhoto;
 };

@@ -80,6 +80,10 @@ QString OrderPage::address() const {
     return m_record ? _address(*m_record) : QString();
 }
 
+QString OrderPage::phone() const {
+    return m_record ? text(*m_record, "phone").trimmed() : QString();
+}
+
 bool OrderPage::showCall() const {
     return m_record && !text(*m_record, "phone").isEmpty();
 }

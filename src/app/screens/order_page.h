@@ -30,6 +30,9 @@ class OrderPage : public QObject {
     // A fetch is under way (the pull-down indicator).
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString address READ address NOTIFY changed)
+    // The customer's number as the record has it, shown beside the name to select and dial on
+    // a phone: many desktops have nothing that makes a call.
+    Q_PROPERTY(QString phone READ phone NOTIFY changed)
     Q_PROPERTY(bool showCall READ showCall NOTIFY changed)
     Q_PROPERTY(bool showMap READ showMap NOTIFY changed)
     Q_PROPERTY(QString callText READ callText NOTIFY changed)
@@ -47,6 +50,7 @@ public:
     bool busy() const { return m_busy; }
     bool loading() const { return m_loads > 0; }
     QString address() const;
+    QString phone() const;
     bool showCall() const;
     bool showMap() const;
     QString callText() const;
