@@ -36,9 +36,10 @@ HudPanel {
             }
             Item {
                 visible: phone.text !== ""
-                width: phone.implicitWidth
+                // Never wider than the head: a number that long takes more lines.
+                width: Math.min(phone.implicitWidth, parent.width)
                 // Level with the name's first line.
-                height: name.visible ? Math.max(phone.implicitHeight, nameMetrics.height) : phone.implicitHeight
+                height: name.visible ? Math.max(phone.height, nameMetrics.height) : phone.height
                 FontMetrics {
                     id: nameMetrics
                     font: name.font
@@ -47,6 +48,8 @@ HudPanel {
                     id: phone
                     objectName: header.key + "-phone"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
