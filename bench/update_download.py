@@ -88,7 +88,7 @@ def main():
     cert = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share")),
                         "kalivo-standin", "cert")
     ca = os.path.join(cert, "ca.pem")
-    builds = [(os.path.basename(os.path.normpath(b)), b) for b in args.before]
+    builds = [(os.path.relpath(b), b) for b in args.before]
     builds.append(("this build", args.build))
     home = tempfile.mkdtemp()
     print(f"load average before: {load()}  ({os.cpu_count()} processors)")
@@ -124,7 +124,7 @@ def main():
         curl_s = statistics.median(r[0] for r in curl)
         print(f"archive      {mb:.1f} MB over HTTPS from the stand-in, {args.runs} rounds "
               f"(medians; ratio of medians, median of the rounds' ratios)")
-        print(f"{'curl':32s} {mb / curl_s:7.1f} MB/s                      cpu "
+        print(f"{'curl':44s} {mb / curl_s:7.1f} MB/s                      cpu "
               f"{statistics.median(r[2] for r in curl):5.2f} s   peak memory "
               f"{statistics.median(r[1] for r in curl) / 1024:5.1f} MiB")
         for turn in range(1, len(turns)):
@@ -137,7 +137,7 @@ def main():
             if all(r[3] for r in runs):
                 own = (f"   download cpu {statistics.median(r[3][0] for r in runs):5.3f} s "
                        f"(window's thread {statistics.median(r[3][1] for r in runs):5.3f} s)")
-            print(f"{label:32s} {mb / seconds:7.1f} MB/s   {curl_s / seconds:4.2f} x curl "
+            print(f"{label:44s} {mb / seconds:7.1f} MB/s   {curl_s / seconds:4.2f} x curl "
                   f"({rounds:4.2f})   cpu {statistics.median(r[2] for r in runs):5.2f} s   "
                   f"memory added at peak {statistics.median(r[1] for r in runs) / 1024:4.1f} MiB "
                   f"(largest {max(r[1] for r in runs) / 1024:.1f}){own}")
