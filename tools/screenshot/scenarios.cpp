@@ -2,15 +2,16 @@
 
 #include "core/detach.h"
 #include "i18n/i18n.h"
+#include "link/velk_link_text.h"
 #include "main.h"
 #include "places_scenarios.h"
+#include "platform/desktop_pickers.h"
+#include "platform/platform.h"
 #include "screens/deliver_sheet.h"
 #include "screens/fail_dialog.h"
 #include "screens/job_screen.h"
 #include "screens/login_screen.h"
 #include "screens/me_screen.h"
-#include "platform/desktop_pickers.h"
-#include "platform/platform.h"
 #include "screens/velk_apps_page.h"
 #include "screens/velk_help_page.h"
 #include "support/fake_platform.h"
@@ -32,8 +33,9 @@ namespace {
 // A made-up photo of a door (a frame, a panel and a handle in one of five colours), written as a
 // JPEG under the temporary folder at `name` + ".jpg"; gives its path.
 QString samplePicture(const QString &name, int shade) {
-    static const QColor doors[] = {QColor(0x8d, 0x5a, 0x3b), QColor(0x2e, 0x5e, 0x8c), QColor(0x6b, 0x8e, 0x23),
-                                   QColor(0x9c, 0x27, 0x4a), QColor(0x55, 0x55, 0x60)};
+    static const QColor doors[] = {QColor(0x8d, 0x5a, 0x3b), QColor(0x2e, 0x5e, 0x8c),
+                                   QColor(0x6b, 0x8e, 0x23), QColor(0x9c, 0x27, 0x4a),
+                                   QColor(0x55, 0x55, 0x60)};
     QImage picture(480, 640, QImage::Format_RGB32);
     picture.fill(QColor(0xd8, 0xd2, 0xc4));
     QPainter paint(&picture);
@@ -43,7 +45,8 @@ QString samplePicture(const QString &name, int shade) {
     paint.setBrush(QColor(0xe8, 0xc5, 0x4a));
     paint.drawEllipse(QPointF(320, 380), 12, 12);
     paint.end();
-    const QString path = QDir::temp().filePath(QStringLiteral("kalivo-screenshot-") + name + QStringLiteral(".jpg"));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("kalivo-screenshot-") + name + QStringLiteral(".jpg"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     picture.save(path, "JPG", 85);
     return path;
@@ -59,8 +62,9 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("first-run"), [](FakePlatform &) {}},
         {QStringLiteral("pending"),
          [](FakePlatform &d) {
-             signIn(d, R"({"id":21,"business":"Fresh Mart","name":"Ravi Kumar","partner":true,"active":false,)"
-                       R"("deposit":{"status":"pending","amount":500,"link":"https://pay.example/d/21"}})");
+             signIn(d,
+                    R"({"id":21,"business":"Fresh Mart","name":"Ravi Kumar","partner":true,"active":false,)"
+                    R"("deposit":{"status":"pending","amount":500,"link":"https://pay.example/d/21"}})");
          }},
         {QStringLiteral("jobs"),
          [](FakePlatform &d) {
@@ -101,17 +105,20 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("me"),
          [](FakePlatform &d) {
              // A gig partner with one proof still waiting on the device.
-             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
-                       R"("active":true,"vehicle":"bike","phone":"+91 98450 12345","rating":4.8,"ratings":12})");
+             signIn(d,
+                    R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
+                    R"("active":true,"vehicle":"bike","phone":"+91 98450 12345","rating":4.8,"ratings":12})");
              d.prefs->values.insert(
                  QStringLiteral("delivery.pod.17@Fresh Mart"),
-                 QStringLiteral(R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521",)"
-                                R"("lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null}])"));
+                 QStringLiteral(
+                     R"([{"uid":"1765875300000000-1043","oid":1043,"order_no":"FM-1043","otp":"5521",)"
+                     R"("lat":null,"lng":null,"photo":null,"made_at":"2026-12-16T08:55:00Z","error":null}])"));
          }},
         {QStringLiteral("rejected"),
          [](FakePlatform &d) {
-             signIn(d, R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected",)"
-                       R"("store_phone":"+91 80 4123 4567"})");
+             signIn(d,
+                    R"({"id":22,"business":"Fresh Mart","name":"Meena","active":false,"status":"rejected",)"
+                    R"("store_phone":"+91 80 4123 4567"})");
          }},
         {QStringLiteral("job-cod"),
          [](FakePlatform &d) {
@@ -139,14 +146,13 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
                        R"("active":true,"vehicle":"bike","rating":4.8})");
              d.prefs->values.insert(
                  QStringLiteral("delivery.jobs.17@Fresh Mart"),
-                 QStringLiteral(
-                     R"({"pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,)"
-                     R"("address":"9, Lake Road, Ulsoor","city":"Bengaluru","pincode":"560008",)"
-                     R"("phone":"+91 99000 11223","map":"https://maps.example/?q=12.98,77.62",)"
-                     R"("reason":"Wrong size delivered","code_sent":true,"order_no":"FM-0998",)"
-                     R"("items":[{"name":"Cotton shirt, blue","qty":1,"reason":"Too small"},)"
-                     R"({"name":"Leather belt","qty":1}]}],)"
-                     R"("_at":"2026-12-16T08:55:00Z"})"));
+                 QStringLiteral(R"({"pickups":[{"id":301,"name":"Anil Sharma","return_no":"R-301","count":2,)"
+                                R"("address":"9, Lake Road, Ulsoor","city":"Bengaluru","pincode":"560008",)"
+                                R"("phone":"+91 99000 11223","map":"https://maps.example/?q=12.98,77.62",)"
+                                R"("reason":"Wrong size delivered","code_sent":true,"order_no":"FM-0998",)"
+                                R"("items":[{"name":"Cotton shirt, blue","qty":1,"reason":"Too small"},)"
+                                R"({"name":"Leather belt","qty":1}]}],)"
+                                R"("_at":"2026-12-16T08:55:00Z"})"));
          }},
         // The deliver sheet and the fail dialog over the cash-on-delivery run of "job-cod"; the
         // screenshot tool opens them.
@@ -183,11 +189,13 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("help-contact"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         // The apps page over the home shell: the built-in catalogue with the partner's details to
         // share and nothing to update ("apps"), a registry that offers a newer build
-        // ("apps-update"), and that build being downloaded with its progress dialog
-        // ("apps-updating").
+        // ("apps-update"), that build being downloaded with its progress dialog
+        // ("apps-updating"), and its install failed after a good download ("apps-not-installed").
         {QStringLiteral("apps"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("apps-update"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("apps-updating"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        {QStringLiteral("apps-not-installed"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("home"),
          [](FakePlatform &d) {
              signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","partner":true,"online":true,)"
@@ -264,7 +272,8 @@ QList<ScenarioReply> scenarioReplies(const QString &name) {
     const QString manifestPath = QStringLiteral("/static/app-content/delivery/manifest.json");
     if (name == QLatin1String("apps")) // not a registry: the built-in catalogue stays
         return {{registryPath, "{}"}, {manifestPath, R"({"files":{}})"}};
-    if (name == QLatin1String("apps-update") || name == QLatin1String("apps-updating"))
+    if (name == QLatin1String("apps-update") || name == QLatin1String("apps-updating") ||
+        name == QLatin1String("apps-not-installed"))
         return {{manifestPath, R"({"files":{}})"},
                 {registryPath,
                  R"({"apps":[{"id":"delivery","name":"KALIVO Delivery","emoji":"🛵","section":"business",)"
@@ -293,6 +302,8 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         startDetached(run.navigator.openDialog(QStringLiteral("VelkUpdateDialog"), progress),
                       "screenshot update dialog");
     }
+    if (name == QLatin1String("apps-not-installed"))
+        run.navigator.notify(rt(QStringLiteral("Could not install the update — try again later.")));
     if (name.startsWith(QLatin1String("help"))) {
         auto *help = new VelkHelpPage(*run.root, &run);
         if (name == QLatin1String("help-topic"))
@@ -383,9 +394,8 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         picker = std::make_unique<QuickFilePicker>(
             QuickViews(run.rootItem->window(), qmlEngine(run.rootItem)), *run.context().platform.prefs);
         startDetached(picker->pickImage(), "screenshot picture picker");
-        QTimer::singleShot(700, run.rootItem, [window = run.rootItem->window()] {
-            QTest::keyClick(window, Qt::Key_Right);
-        });
+        QTimer::singleShot(700, run.rootItem,
+                           [window = run.rootItem->window()] { QTest::keyClick(window, Qt::Key_Right); });
     }
     if (name == QLatin1String("fail-dialog")) { // a reason chosen
         auto *dialog = new FailDialog(&run);

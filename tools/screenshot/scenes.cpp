@@ -40,6 +40,7 @@ const QList<Scene> &stagedScenes() {
         {"apps page", scene("apps")},
         {"apps page with an update", scene("apps-update")},
         {"update under way", scene("apps-updating")},
+        {"update not installed", scene("apps-not-installed")},
         {"photo picker", scene("photo-picker")},
         {"placement strips", scene("places")},
         {"placement strips, every kind", scene("places-every-kind")},
