@@ -18,7 +18,7 @@ build="${FUZZ_BUILD:-$root/build/fuzz}"
 targets=$(cd "$root/fuzz" && grep -l '^extern "C" int LLVMFuzzerTestOneInput' fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
 
 usage() {
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2
   exit 2
 }
 
