@@ -4,6 +4,7 @@
 // a reply is taken whole or not at all, and a stored queue is all records or nothing.
 #include "data/jobs.h"
 #include "data/pod_queue.h"
+#include "fuzz_run.h"
 #include "support/fake_platform.h"
 
 #include <cstddef>
@@ -57,11 +58,14 @@ void storedQueue(const QString &text, FakePrefs &prefs, FakeClock &clock, FakeFo
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    ensureFuzzApplication();
     static FakePrefs prefs;
     static FakeClock clock;
     static FakeFolders folders;
     static FakeLocator locator;
+    // Each input starts on an empty store; the keys read are not kept from one to the next.
     prefs.values.clear();
+    prefs.reads.clear();
 
     const Json reply = Json::parse(data, data + size, nullptr, false);
     if (!reply.is_discarded())
