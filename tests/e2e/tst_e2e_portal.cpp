@@ -18,6 +18,7 @@
 #include "screens/money_screen.h"
 #include "screens/velk_help_page.h"
 #include "standin_process.h"
+#include "standin_records.h"
 #include "support/app_fixture.h"
 #include "support/await.h"
 #include "support/scene.h"
@@ -36,18 +37,6 @@ namespace {
 const QString unreachable = QStringLiteral("Could not reach KALIVO — check your internet connection.");
 const QString savedForLater =
     QStringLiteral("Saved on this phone — it is sent by itself when there is signal.");
-
-qint64 idIn(const Json &record) {
-    return idOf(record).value_or(0);
-}
-
-Json findBy(const Json &list, const char *name, const QString &value) {
-    for (const Json &record : list)
-        if (text(record, name) == value)
-            return record;
-    return Json::object();
-}
-
 } // namespace
 
 class TestE2ePortal : public QObject {

@@ -13,6 +13,7 @@
 #include "screens/pickup_screen.h"
 #include "screens/proof_sheets.h"
 #include "standin_process.h"
+#include "standin_records.h"
 #include "support/app_fixture.h"
 #include "support/await.h"
 
@@ -27,26 +28,6 @@ using testing::await;
 namespace {
 
 const LocationFix door = LocationFix::at(12.9352, 77.6245, 9);
-
-qint64 idIn(const Json &record) {
-    return idOf(record).value_or(0);
-}
-
-// The first record in `list` with this member text; an empty object when there is none.
-Json findBy(const Json &list, const char *name, const QString &value) {
-    for (const Json &record : list)
-        if (text(record, name) == value)
-            return record;
-    return Json::object();
-}
-
-Json findBy(const QList<Json> &list, const char *name, const QString &value) {
-    for (const Json &record : list)
-        if (text(record, name) == value)
-            return record;
-    return Json::object();
-}
-
 } // namespace
 
 class TestE2eRoad : public QObject {
