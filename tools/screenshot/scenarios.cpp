@@ -180,6 +180,10 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("sign-out"), [](FakePlatform &d) { seedScenario(QStringLiteral("me"), d); }},
         // The jobs tab with the notice of a new board job, which stays until it is dismissed.
         {QStringLiteral("new-job"), [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
+        // The same with the number to copy after a call this computer could not make: two staying
+        // notices, one above the other.
+        {QStringLiteral("new-job-and-copy"),
+         [](FakePlatform &d) { seedScenario(QStringLiteral("jobs"), d); }},
         // The help page over the home shell: the built-in topics without signal ("help"), the
         // delivery topic opened, an answer with its sources (the service answers the question
         // and keeps the topics waiting), and the contact form.
@@ -402,8 +406,14 @@ void openScenarioViews(const QString &name, AppRuntime &run) {
         dialog->setReason(QStringLiteral("Customer not answering the phone"));
         startDetached(run.navigator.openDialog(QStringLiteral("FailDialog"), dialog), "screenshot dialog");
     }
-    if (name == QLatin1String("new-job"))
+    if (name == QLatin1String("new-job") || name == QLatin1String("new-job-and-copy"))
         startDetached(run.navigator.notifyWithAction(t(QStringLiteral("A new job is on the board.")),
                                                      t(QStringLiteral("See"))),
                       "screenshot notice");
+    if (name == QLatin1String("new-job-and-copy"))
+        startDetached(
+            run.navigator.notifyWithAction(t(QStringLiteral("Nothing on this computer can make the call")) +
+                                               QStringLiteral(": +91 98450 12345"),
+                                           t(QStringLiteral("Copy"))),
+            "screenshot copy notice");
 }

@@ -21,6 +21,7 @@ const QList<Scene> &stagedScenes() {
         {"rejected", scene("rejected")},
         {"jobs tab", scene("jobs")},
         {"new-job notice", scene("new-job")},
+        {"new-job and copy notices", scene("new-job-and-copy")},
         {"money tab", scene("money-partner", "", 0, "MoneyScreen")},
         {"money tab, refused", scene("money-refused", "", 0, "MoneyScreen")},
         {"me tab", scene("me", "", 0, "MeScreen")},
