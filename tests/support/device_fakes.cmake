@@ -7,3 +7,5 @@ add_library(device_fakes STATIC
 # Included as "support/fake_platform.h".
 target_include_directories(device_fakes PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(device_fakes PUBLIC app Qt6::Network PRIVATE dropline_strict)
+# The precompiled headers of the tests, the fuzz targets and the tools built on the application.
+target_precompile_headers(device_fakes PRIVATE ${DROPLINE_APP_HEADERS})
