@@ -314,7 +314,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(readAll(dest + u"/data/app.so"_s), QByteArray("old library"));
 
-        QVERIFY(app.waitForFinished(5000));
+        // Under load the application may have ended during the wait above, and a QProcess that
+        // has finished already makes waitForFinished fail: wait for its state instead.
+        QTRY_COMPARE_WITH_TIMEOUT(app.state(), QProcess::NotRunning, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(readAll(dest + u"/data/app.so"_s), QByteArray("new library"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(zip), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(updates + u"/unpacked_delivery"_s), 5000);
