@@ -2,7 +2,8 @@
 # stand-in costs to compile is reading the toolkit's, QCoro's, nlohmann-json's and cpp-httplib's
 # headers; each family of targets below reads them once. A family shares one set of compile
 # flags: GCC refuses (and with -Werror fails on) a precompiled header built with other macros.
-# A target of a family uses `target_precompile_headers(<target> REUSE_FROM <owner>)`.
+# A target of a family uses `target_precompile_headers(<target> REUSE_FROM <owner>)`; those built
+# on the application use dropline_app_headers_of_fakes() below.
 # CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, to check that every file includes
 # what it uses.
 
@@ -30,3 +31,14 @@ set(DROPLINE_STYLE_HEADERS
 set(DROPLINE_STANDIN_HEADERS
     <string> <vector> <map> <set> <mutex> <memory> <optional> <functional> <sstream> <chrono>
     <httplib.h> <nlohmann/json.hpp>)
+
+# dropline_app_headers_of_fakes(<target>): <target>, built on the application library with the
+# flags of `device_fakes`, uses the precompiled headers of `device_fakes`. Loading them takes more
+# than a second, so the target's own moc output, which is empty when its sources include what moc
+# makes of them (as a test program does), is compiled without.
+function(dropline_app_headers_of_fakes target)
+    target_precompile_headers(${target} REUSE_FROM device_fakes)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
