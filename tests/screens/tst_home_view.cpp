@@ -139,10 +139,11 @@ private Q_SLOTS:
         await(m_run->jobs.refresh(m_run->api));
         QTRY_COMPARE(textOf("notice-sticky-text"), QStringLiteral("3 new jobs are on the board."));
 
-        // Notices never hide the tabs.
+        // Notices never hide the tabs, once they have moved to their places (under load the
+        // longer text may still be laid out).
         const QQuickItem *notice = find("notice-sticky");
-        const qreal noticeBottom = notice->mapToScene(QPointF(0, notice->height())).y();
-        QVERIFY(noticeBottom <= find("tab-me")->mapToScene(QPointF(0, 0)).y());
+        QTRY_VERIFY(notice->mapToScene(QPointF(0, notice->height())).y() <=
+                    find("tab-me")->mapToScene(QPointF(0, 0)).y());
         click(find("notice-action"));
         QTRY_VERIFY(find("jobs-screen")->isVisible());
         QVERIFY(!find("me-tab")->isVisible());
