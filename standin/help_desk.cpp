@@ -1,7 +1,10 @@
 #include "help_desk.h"
 
+#include "help_translations.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -56,9 +59,10 @@ const std::map<std::string, Json> &topicsByApp() {
              "The Money tab shows the cash you carry.",
              "At the store the cashier counts it and asks for your cash hand-back code."],
    "flow": ["The store marks the cash received and your cash goes back to zero."],
-   "tips": ["Never share your hand-back codes with anyone but the cashier."],
+   "tips": ["Never share your hand-back codes with anyone but the cashier.",
+            "If the customer has no change, do not leave the goods: call the store from the order page and ask what to do."],
    "related": ["earnings"],
-   "tags": ["cash", "cod", "money", "hand back", "code", "cashier"]},
+   "tags": ["cash", "cod", "money", "change", "hand back", "code", "cashier"]},
   {"id": "proof-at-door", "cat": "jobs", "icon": "📸", "route": "/help/proof",
    "title": "Proof at the door without signal",
    "summary": "A delivery is kept on your phone without signal and sent later.",
@@ -144,23 +148,78 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string searchText(const Json &topic) {
-    std::string text =
-        topic.value("title", "") + " " + topic.value("summary", "") + " " + topic.value("purpose", "");
-    for (const char *list : {"tags", "steps"})
-        for (const auto &item : topic.value(list, Json::array()))
-            text += " " + item.get<std::string>();
-    return lower(text);
+// The topic with the members of its translation in `translations` (by topic id), where there is
+// one; the English tags stay beside the translated ones, so English words still find it.
+Json inLanguage(const Json &topic, const Json &translations) {
+    const std::string id = topic.value("id", "");
+    if (!translations.is_object() || !translations.contains(id))
+        return topic;
+    Json shown = topic;
+    for (const auto &[name, value] : translations[id].items()) {
+        if (name == "tags") {
+            Json tags = value;
+            for (const auto &tag : topic.value("tags", Json::array()))
+                tags.push_back(tag);
+            shown["tags"] = tags;
+        } else {
+            shown[name] = value;
+        }
+    }
+    return shown;
 }
 
-// The words of a question worth looking for: three letters or more, without the small words
-// every question has.
+// Where a topic's words are, and what a word found there is worth: its title and tags most, its
+// summary and purpose less, its steps, flow and tips least.
+struct Field {
+    std::string text;
+    int weight;
+};
+
+std::vector<Field> fieldsOf(const Json &topic) {
+    const auto joined = [&topic](std::initializer_list<const char *> names) {
+        std::string text;
+        for (const char *name : names) {
+            const Json member = topic.value(name, Json());
+            if (member.is_string())
+                text += " " + member.get<std::string>();
+            else if (member.is_array())
+                for (const auto &item : member)
+                    if (item.is_string())
+                        text += " " + item.get<std::string>();
+        }
+        return lower(text);
+    };
+    return {{joined({"title", "tags"}), 3},
+            {joined({"summary", "purpose"}), 2},
+            {joined({"steps", "flow", "tips"}), 1}};
+}
+
+// The most a word is worth in these fields; 0 when it is in none.
+int weightOf(const std::string &word, const std::vector<Field> &fields) {
+    int weight = 0;
+    for (const Field &field : fields)
+        if (field.text.find(word) != std::string::npos)
+            weight = std::max(weight, field.weight);
+    return weight;
+}
+
+// The words of a question worth looking for: three bytes or more (a letter of an Indian script
+// is three), without punctuation (the danda too) or the small words every question has.
 std::set<std::string> wordsOf(const std::string &question) {
     static const std::set<std::string> small = {
-        "how", "the", "and",  "what", "can", "for", "you", "your", "does", "with", "where", "when",
-        "why", "who", "this", "that", "are", "not", "get", "has",  "have", "from", "about", "app"};
+        "how", "the", "and", "what", "can", "for", "you", "your", "does", "with", "where", "when", "why",
+        "who", "this", "that", "are", "not", "get", "has", "have", "from", "about", "app",
+        // Hindi
+        "क्या", "है", "हैं", "में", "का", "की", "के", "को", "से", "और", "तो", "अगर", "पर", "न", "हो", "हों", "कैसे", "मैं",
+        "मुझे", "कि", "यह", "वह", "लिए", "पास", "कब", "कहाँ", "क्यों", "कौन", "भी", "एक", "जब",
+        // Tamil
+        "என்ன", "எப்படி", "ஏன்", "எங்கே", "எப்போது", "ஒரு", "அது", "இது", "நான்", "என்", "உள்ள", "என்றால்"};
+    std::string text = lower(question);
+    for (const std::string mark : {"।", "॥", "‘", "’", "“", "”"})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), " ");
     std::set<std::string> words;
-    std::istringstream in(lower(question));
+    std::istringstream in(text);
     for (std::string word; in >> word;) {
         word.erase(std::remove_if(word.begin(), word.end(), [](unsigned char c) { return std::ispunct(c); }),
                    word.end());
@@ -180,38 +239,83 @@ std::vector<std::string> helpApps() {
     return apps;
 }
 
-Json helpTopics(const std::string &app) {
+Json helpTopics(const std::string &app, const std::string &lang) {
     const auto it = topicsByApp().find(app);
     if (it == topicsByApp().end())
         return nullptr;
-    return {{"topics", it->second}};
+    const Json &translations = helpTranslations(app, lang);
+    Json topics = Json::array();
+    for (const auto &topic : it->second)
+        topics.push_back(inLanguage(topic, translations));
+    return {{"topics", topics}};
 }
 
-Json helpAnswer(const std::string &app, const std::string &question) {
+Json helpAnswer(const std::string &app, const std::string &question, const std::string &lang) {
     const std::set<std::string> words = wordsOf(question);
-    std::vector<std::pair<int, Json>> scored;
-    const Json topics = helpTopics(app)["topics"];
-    for (const auto &topic : topics) {
-        const std::string text = searchText(topic);
-        int score = 0;
-        for (const auto &word : words)
-            score += text.find(word) != std::string::npos ? 1 : 0;
+    const Json english = helpTopics(app)["topics"];
+    const Json shown = helpTopics(app, lang)["topics"];
+    // Each topic is looked in both in the asked language and in English: a partner may ask in
+    // either.
+    std::vector<std::vector<Field>> fields;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::vector<Field> both = fieldsOf(shown[i]);
+        for (Field &field : fieldsOf(english[i]))
+            both.push_back(std::move(field));
+        fields.push_back(std::move(both));
+    }
+    // A word that few topics have says more about which one is meant.
+    std::map<std::string, double> rarity;
+    for (const auto &word : words) {
+        int having = 0;
+        for (const auto &topic : fields)
+            having += weightOf(word, topic) > 0 ? 1 : 0;
+        if (having > 0)
+            rarity[word] = std::log(1.0 + double(fields.size()) / having);
+    }
+    std::vector<std::pair<double, std::size_t>> scored;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        double score = 0;
+        for (const auto &[word, weight] : rarity)
+            score += weightOf(word, fields[i]) * weight;
         if (score > 0)
-            scored.emplace_back(score, topic);
+            scored.emplace_back(score, i);
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
     if (scored.empty())
-        return {{"answer", "I could not find that in the help. Try other words, or **contact support**."},
-                {"sources", Json::array()}};
-    const Json &best = scored.front().second;
+        return {{"answer", helpNotFound(lang)}, {"sources", Json::array()}};
+    const Json &best = shown[scored.front().second];
     std::string answer =
         "**" + best["title"].get<std::string>() + "** — " + best["summary"].get<std::string>();
     const Json steps = best.value("steps", Json::array());
     for (size_t i = 0; i < steps.size() && i < 3; ++i)
         answer += "\n" + std::to_string(i + 1) + ". " + steps[i].get<std::string>();
+    // And the one line of the topic that speaks to the question most, when the first steps do
+    // not already say it: a tip is often the very answer.
+    std::string closest;
+    double closestScore = 0;
+    for (const std::string list : {"steps", "tips", "flow"}) {
+        const Json lines = best.value(list, Json::array());
+        for (size_t i = list == "steps" ? 3 : 0; i < lines.size(); ++i) {
+            if (!lines[i].is_string())
+                continue;
+            const std::string line = lines[i].get<std::string>();
+            const std::string lowered = lower(line);
+            double score = 0;
+            for (const auto &[word, weight] : rarity)
+                score += lowered.find(word) != std::string::npos ? weight : 0;
+            if (score > closestScore) {
+                closestScore = score;
+                closest = line;
+            }
+        }
+    }
+    if (!closest.empty())
+        answer += "\n" + closest;
     Json sources = Json::array();
-    for (size_t i = 0; i < scored.size() && i < 2; ++i)
-        sources.push_back({{"id", scored[i].second["id"]}, {"title", scored[i].second["title"]}});
+    for (size_t i = 0; i < scored.size() && i < 2; ++i) {
+        const Json &topic = shown[scored[i].second];
+        sources.push_back({{"id", topic["id"]}, {"title", topic["title"]}});
+    }
     return {{"answer", answer}, {"sources", sources}};
 }

@@ -53,7 +53,7 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
 
     server.Get(R"(/api/v1/help/app/([A-Za-z0-9_-]+))",
                [](const httplib::Request &req, httplib::Response &res) {
-                   const Json topics = helpTopics(req.matches[1]);
+                   const Json topics = helpTopics(req.matches[1], req.get_param_value("lang"));
                    if (topics.is_null())
                        throw HttpError(404, "No help for this app.", "not_found");
                    sendJson(res, topics);
@@ -71,7 +71,9 @@ void addSharedRoutes(httplib::Server &server, Context &ctx) {
             throw HttpError(404, "No help for this app.", "not_found");
         if (!ctx.asks.allow())
             throw HttpError(429, "Too many requests — please try again later.", "rate_limited");
-        sendJson(res, helpAnswer(app, question));
+        const std::string lang =
+            body.contains("lang") && body["lang"].is_string() ? body["lang"].get<std::string>() : "";
+        sendJson(res, helpAnswer(app, question, lang));
     });
     server.Post("/api/v1/help/ticket", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const Json body = jsonBody(req);

@@ -528,6 +528,85 @@ private Q_SLOTS:
             QVERIFY(each.contains("title") && each["title"].is_string());
     }
 
+    // The answer comes from the topic that matches best, not from the overview that names
+    // everything, and in the language asked where the desk has it.
+    void theBestTopicAnswersInTheAskedLanguage_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("title"); // the best topic's title, as the answer starts
+        QTest::newRow("no change, in English")
+            << QByteArray("en") << QByteArray("What if the customer has no change for cash?")
+            << QByteArray("cash-codes") << QByteArray("Cash on delivery and hand-back codes");
+        QTest::newRow("no change, in Hindi")
+            << QByteArray("hi") << QByteArray("अगर ग्राहक के पास नकद के लिए छुट्टे न हों तो क्या करें?")
+            << QByteArray("cash-codes") << QByteArray("कैश ऑन डिलीवरी और नकद लौटाने के कोड");
+        QTest::newRow("no change, in Tamil")
+            << QByteArray("ta") << QByteArray("வாடிக்கையாளரிடம் சில்லறை இல்லையென்றால் என்ன செய்வது?")
+            << QByteArray("cash-codes") << QByteArray("பணம் செலுத்தி டெலிவரி மற்றும் பணம் ஒப்படைப்புக் குறியீடுகள்");
+        QTest::newRow("asked in English, answered in Hindi")
+            << QByteArray("hi") << QByteArray("How does a return pickup work?")
+            << QByteArray("return-pickups") << QByteArray("वापसी पिकअप");
+        QTest::newRow("a language the desk has not")
+            << QByteArray("mr") << QByteArray("What if the customer has no change for cash?")
+            << QByteArray("cash-codes") << QByteArray("Cash on delivery and hand-back codes");
+    }
+    void theBestTopicAnswersInTheAskedLanguage() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QByteArray, question);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, title);
+        int status = 0;
+        const Json answer = m_standin->post(
+            "/api/v1/help/ask", {{"app", "delivery"}, {"question", text(question)}, {"lang", text(lang)}}, "",
+            &status);
+        QCOMPARE(status, 200);
+        const std::string said = answer["answer"];
+        QVERIFY2(said.rfind("**" + text(title) + "**", 0) == 0, said.c_str());
+        QCOMPARE(answer["sources"][0]["id"].get<std::string>(), text(source));
+        QCOMPARE(answer["sources"][0]["title"].get<std::string>(), text(title));
+    }
+
+    void topicsComeInTheAskedLanguage_data() {
+        QTest::addColumn<QByteArray>("app");
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QByteArray>("title"); // of the first topic
+        QTest::newRow("Hindi") << QByteArray("delivery") << QByteArray("hi")
+                               << QByteArray("KALIVO डिलीवरी ऐप — डिलीवरी, दरवाज़े पर सबूत, कोड, नकद और कमाई");
+        QTest::newRow("Tamil")
+            << QByteArray("delivery") << QByteArray("ta")
+            << QByteArray("KALIVO டெலிவரி செயலி — டெலிவரிகள், வாசலில் சான்று, குறியீடுகள், பணம், வருமானம்");
+        QTest::newRow("none asked") << QByteArray("delivery") << QByteArray()
+                                    << QByteArray(
+                                           "KALIVO Delivery app — deliveries, proof at the door, codes, "
+                                           "cash and earnings");
+        QTest::newRow("a language the desk has not")
+            << QByteArray("delivery") << QByteArray("kok")
+            << QByteArray("KALIVO Delivery app — deliveries, proof at the door, codes, cash and earnings");
+        QTest::newRow("another app, only in English")
+            << QByteArray("shop") << QByteArray("hi") << QByteArray("Ordering from a store near you");
+    }
+    void topicsComeInTheAskedLanguage() {
+        QFETCH(QByteArray, app);
+        QFETCH(QByteArray, lang);
+        QFETCH(QByteArray, title);
+        int status = 0;
+        const std::string path =
+            "/api/v1/help/app/" + text(app) + (lang.isEmpty() ? "" : "?lang=" + text(lang));
+        const Json topics = m_standin->get(path, "", &status)["topics"];
+        QCOMPARE(status, 200);
+        QCOMPARE(topics[0]["title"].get<std::string>(), text(title));
+        // The English tags stay beside the translated ones, and every topic keeps its id.
+        const Json english = m_standin->get("/api/v1/help/app/" + text(app), "", &status)["topics"];
+        QCOMPARE(topics.size(), english.size());
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            QVERIFY(topics[i]["id"] == english[i]["id"]);
+            const Json tags = topics[i].value("tags", Json::array());
+            for (const auto &tag : english[i].value("tags", Json::array()))
+                QVERIFY(std::find(tags.begin(), tags.end(), tag) != tags.end());
+        }
+    }
+
     void aQuestionThatCannotBeAnswered_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");

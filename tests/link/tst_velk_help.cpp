@@ -258,8 +258,22 @@ private Q_SLOTS:
     }
 
     void theFullHelpCenterOpensInTheBrowser() {
-        m_help->openHelpCenter();
+        QVERIFY(m_help->openHelpCenter());
         QCOMPARE(m_device->urls->opened, QList<QUrl>{QUrl(m_server->origin() + u"/help/"_s)});
+        QCOMPARE(m_help->helpCenter(), QUrl(m_server->origin() + u"/help/"_s));
+        m_device->urls->handles = false; // nothing on this computer opens it: the page is told
+        QVERIFY(!m_help->openHelpCenter());
+    }
+
+    // The topics are asked for in the app's language, which the service gives where it has it.
+    void theTopicsAreAskedForInTheAppsLanguage() {
+        appLang().set(u"hi"_s);
+        m_server->on("GET", kTopicsPath, ScriptedReply::json(200, QByteArray(R"([{"id":"x"}])")));
+        QVERIFY(await(m_help->velkHelpRefresh()));
+        appLang().set(u"en"_s);
+        const ScriptedRequest request = m_server->last();
+        QCOMPARE(request.path, kTopicsPath);
+        QCOMPARE(request.query.queryItemValue(u"lang"_s), u"hi"_s);
     }
 };
 

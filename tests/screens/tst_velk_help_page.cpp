@@ -66,8 +66,9 @@ class TestVelkHelpPage : public QObject {
     AppRuntime *m_run = nullptr;
     std::unique_ptr<NavigatorAnswers> m_navigator;
 
-    void start(const char *saved = kTopics) {
-        m_app->storeSignedIn(jsonText("{'id':5,'business':'shop','name':'Ravi','active':true}"));
+    void start(const char *saved = kTopics,
+               const char *me = "{'id':5,'business':'shop','name':'Ravi','active':true}") {
+        m_app->storeSignedIn(jsonText(me));
         if (saved)
             m_device->prefs->values.insert(kSavedKey, QString::fromUtf8(jsonText(saved)));
         m_run = m_app->start();
@@ -405,6 +406,36 @@ private Q_SLOTS:
         VelkHelpPage page(*m_run->root);
         page.openHelpCenter();
         QCOMPARE(m_device->urls->opened, QList<QUrl>{QUrl(m_server->origin() + u"/help/"_s)});
+        QVERIFY(m_navigator->notices.isEmpty());
+    }
+
+    // Where nothing opens the help centre, a notice says so with its address and offers to
+    // copy it, as Call and Map do.
+    void aHelpCenterThatCannotOpenIsOfferedToCopy() {
+        start();
+        m_device->urls->handles = false;
+        VelkHelpPage page(*m_run->root);
+        QSignalSpy notices(&m_run->navigator, &Navigator::noticeRequested);
+        page.openHelpCenter();
+        QTRY_COMPARE(notices.size(), 1);
+        const QString address = m_server->origin() + u"/help/"_s;
+        QCOMPARE(notices.first().at(1).toString(),
+                 u"Nothing on this computer can open the Help Center: "_s + address);
+        QCOMPARE(notices.first().at(2).toString(), u"Copy"_s);
+        m_run->navigator.closed(notices.first().at(0).toInt(), true);
+        QTRY_COMPARE(m_device->clipboard->content, address);
+    }
+
+    // The contact form starts with the signed-in partner's name and phone; signed out, empty.
+    void theContactFormStartsWithThePartner() {
+        start(kTopics,
+              "{'id':5,'business':'shop','name':' Asha Devi ','phone':'+91 98450 12345','active':true}");
+        VelkHelpPage page(*m_run->root);
+        QCOMPARE(page.contactName(), u"Asha Devi"_s);
+        QCOMPARE(page.contactPhone(), u"+91 98450 12345"_s);
+        await(m_run->session.signOut());
+        QCOMPARE(page.contactName(), QString());
+        QCOMPARE(page.contactPhone(), QString());
     }
 
     void theTextsFollowTheLanguage() {

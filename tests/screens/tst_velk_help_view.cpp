@@ -180,6 +180,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(u"velk-help-contact-dialog"_s));
         QCOMPARE(m_server->requests("POST", u"/api/v1/help/ticket"_s).size(), 1);
     }
+
+    // For a signed-in partner the form starts with their name and phone from their record (to
+    // change if they like); in the message box Tab goes on to the buttons, as in every desktop
+    // form, instead of writing a tab into the message.
+    void theContactFormStartsWithThePartnerAndTabMovesOn() {
+        m_server->on("GET", u"/api/v1/delivery/me"_s,
+                     ScriptedReply::json(
+                         200, QByteArray(R"({"me":{"id":17,"business":"shop","partner":true,)"
+                                         R"("active":true,"name":"Asha Devi","phone":"+91 98450 12345"}})")));
+        QVERIFY(await(m_run->session.refreshMe()));
+        m_server->on("POST", u"/api/v1/help/ticket"_s,
+                     ScriptedReply::json(200, QByteArray(R"({"ok":true,"ticket_id":43})")));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        click(u"velk-help-button"_s);
+        QTRY_VERIFY(shown(u"velk-help-contact"_s));
+        click(u"velk-help-contact"_s);
+        QTRY_VERIFY(shown(u"velk-help-contact-send"_s) && find(u"velk-help-contact-send"_s)->height() > 0);
+        QCOMPARE(textOf(u"velk-help-contact-name"_s), u"Asha Devi"_s);
+        QCOMPARE(textOf(u"velk-help-contact-contact"_s), u"+91 98450 12345"_s);
+
+        type(u"velk-help-contact-message"_s, u"Late"_s);
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(textOf(u"velk-help-contact-message"_s), u"Late"_s);
+        QTRY_VERIFY(find(u"velk-help-contact-send"_s)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(find(u"velk-help-contact-message"_s)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(find(u"velk-help-contact-send"_s)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Return); // the focused button is pressed
+        QTRY_COMPARE(m_server->requests("POST", u"/api/v1/help/ticket"_s).size(), 1);
+        const QJsonObject sent = m_server->last().jsonBody();
+        QCOMPARE(sent.value(u"name"_s).toString(), u"Asha Devi"_s);
+        QCOMPARE(sent.value(u"contact"_s).toString(), u"+91 98450 12345"_s);
+        QCOMPARE(sent.value(u"message"_s).toString(), u"Late"_s);
+    }
 };
 
 QTEST_MAIN(TestVelkHelpView)

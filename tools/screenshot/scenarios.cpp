@@ -190,7 +190,13 @@ const std::map<QString, std::function<void(FakePlatform &)>> &scenarios() {
         {QStringLiteral("help"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("help-topic"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
         {QStringLiteral("help-answer"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
-        {QStringLiteral("help-contact"), [](FakePlatform &d) { seedScenario(QStringLiteral("home"), d); }},
+        // The contact form starts with the partner's name and phone from their record.
+        {QStringLiteral("help-contact"),
+         [](FakePlatform &d) {
+             seedScenario(QStringLiteral("home"), d);
+             signIn(d, R"({"id":17,"business":"Fresh Mart","name":"Asha Devi","phone":"+91 98450 11111",)"
+                       R"("partner":true,"online":true,"active":true})");
+         }},
         // The apps page over the home shell: the built-in catalogue with the partner's details to
         // share and nothing to update ("apps"), a registry that offers a newer build
         // ("apps-update"), that build being downloaded with its progress dialog

@@ -125,8 +125,9 @@ VelkHelpTopics VelkHelp::velkHelpSaved() {
 QCoro::Task<std::optional<VelkHelpTopics>> VelkHelp::velkHelpRefresh() {
     std::optional<VelkReply> reply;
     try {
-        reply = co_await m_http.get(m_http.url(QStringLiteral("/api/v1/help/app/") + velkSelfId()),
-                                    m_limits.refresh, VelkCeiling::helpTopics);
+        const QUrl topics = m_http.url(QStringLiteral("/api/v1/help/app/") + velkSelfId(),
+                                       {{QStringLiteral("lang"), appLang().code()}});
+        reply = co_await m_http.get(topics, m_limits.refresh, VelkCeiling::helpTopics);
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "help not fetched:" << e.what();
     }
@@ -179,11 +180,17 @@ QCoro::Task<std::optional<Json>> VelkHelp::ticket(QString name, QString contact,
     co_return co_await _post(QStringLiteral("ticket"), body);
 }
 
-void VelkHelp::openHelpCenter() {
+QUrl VelkHelp::helpCenter() const {
+    return m_http.url(QStringLiteral("/help/"));
+}
+
+bool VelkHelp::openHelpCenter() {
     try {
-        if (!m_urls.open(m_http.url(QStringLiteral("/help/")), LinkUse::Page))
-            qCInfo(lcLink) << "the help centre did not open";
+        if (m_urls.open(helpCenter(), LinkUse::Page))
+            return true;
+        qCInfo(lcLink) << "the help centre did not open";
     } catch (const std::exception &e) {
         qCInfo(lcLink) << "the help centre did not open:" << e.what();
     }
+    return false;
 }

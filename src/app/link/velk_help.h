@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 class Prefs;
 class UrlOpener;
@@ -37,8 +38,9 @@ public:
     // The topics saved on the device, or the built-in ones when none (or none readable) are
     // saved. Never fails.
     VelkHelpTopics velkHelpSaved();
-    // Fetches this app's topics; a non-empty list is saved and given back. Nothing, and the
-    // saved topics left as they were, on any other answer or none. Never fails.
+    // Fetches this app's topics in the app's current language (the service gives them in it
+    // where it has them); a non-empty list is saved and given back. Nothing, and the saved
+    // topics left as they were, on any other answer or none. Never fails.
     QCoro::Task<std::optional<VelkHelpTopics>> velkHelpRefresh();
 
     // Sends a question, in the app's current language. The service's reply object with
@@ -48,8 +50,10 @@ public:
     // with `_status` (`ok`, `ticket_id`), or nothing without one.
     QCoro::Task<std::optional<Json>> ticket(QString name, QString contact, QString message);
 
-    // Opens the full help centre in the browser; whether it opened is not reported.
-    void openHelpCenter();
+    // The full help centre on the web.
+    QUrl helpCenter() const;
+    // Opens it in the browser; false when nothing on this computer could.
+    bool openHelpCenter();
 
 private:
     // A JSON POST to `/api/v1/help/<path>`: the reply when it is a JSON object, with the HTTP

@@ -1,7 +1,8 @@
 // The contact form of the help page, opened through the navigator as a dialog: name, phone or
 // email and the message, in a column that scrolls when the window is short. "Send" closes with
 // the three texts, "Cancel" with no; closing it any other way answers nothing, which counts as
-// no. Every opening starts with empty fields.
+// no. The name and the phone start as the partner's record has them, for the partner to change;
+// the message starts empty. Tab moves from field to field, as in every desktop form.
 import QtQuick
 import Hud
 import Delivery
@@ -48,6 +49,7 @@ FocusScope {
                 width: parent.width
                 label: dialog.controller ? dialog.controller.nameLabel : ""
                 focus: true
+                Component.onCompleted: if (dialog.controller) text = dialog.controller.contactName
             }
             TextField {
                 id: contact
@@ -55,6 +57,7 @@ FocusScope {
                 width: parent.width
                 label: dialog.controller ? dialog.controller.contactLabel : ""
                 inputMethodHints: Qt.ImhNoAutoUppercase
+                Component.onCompleted: if (dialog.controller) text = dialog.controller.contactPhone
             }
             TextArea {
                 id: message
@@ -63,6 +66,9 @@ FocusScope {
                 label: dialog.controller ? dialog.controller.messageLabel : ""
                 // Three lines at first; it grows as the partner writes.
                 implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
+                // Tab goes on to the buttons instead of writing a tab into the message.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
             Flow {
                 anchors.right: parent.right

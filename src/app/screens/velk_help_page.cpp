@@ -1,9 +1,12 @@
 #include "velk_help_page.h"
 
+#include "copy_offer.h"
 #include "core/detach.h"
+#include "data/session.h"
 #include "delivery_app.h"
 #include "link/velk_help.h"
 #include "link/velk_link_text.h"
+#include "platform/platform.h"
 #include "ui/navigator.h"
 
 #include <algorithm>
@@ -74,6 +77,14 @@ QString VelkHelpPage::contactLabel() const {
 }
 QString VelkHelpPage::messageLabel() const {
     return rt(QStringLiteral("Your message"));
+}
+QString VelkHelpPage::contactName() const {
+    return app() ? app()->context().session.name().trimmed() : QString();
+}
+QString VelkHelpPage::contactPhone() const {
+    if (!app() || !app()->context().session.me())
+        return QString();
+    return text(*app()->context().session.me(), "phone").trimmed();
 }
 QString VelkHelpPage::cancelText() const {
     return rt(QStringLiteral("Cancel"));
@@ -319,8 +330,14 @@ QCoro::Task<> VelkHelpPage::_contact() {
 }
 
 void VelkHelpPage::openHelpCenter() {
-    if (app())
-        app()->context().velkHelp.openHelpCenter();
+    if (!app())
+        return;
+    const AppContext &c = app()->context();
+    if (!c.velkHelp.openHelpCenter())
+        startDetached(offerToCopy(c.navigator, *c.platform.clipboard,
+                                  rt(QStringLiteral("Nothing on this computer can open the Help Center")),
+                                  rt(QStringLiteral("Copy")), c.velkHelp.helpCenter().toString()),
+                      "the help centre's address to copy");
 }
 
 void VelkHelpPage::_snack(const QString &text) {

@@ -34,6 +34,10 @@ class VelkHelpPage : public ScreenController {
     Q_PROPERTY(QString nameLabel READ nameLabel NOTIFY changed)
     Q_PROPERTY(QString contactLabel READ contactLabel NOTIFY changed)
     Q_PROPERTY(QString messageLabel READ messageLabel NOTIFY changed)
+    // What the form starts with: the signed-in partner's name and phone from their record, for
+    // them to change; empty when nobody is signed in.
+    Q_PROPERTY(QString contactName READ contactName NOTIFY changed)
+    Q_PROPERTY(QString contactPhone READ contactPhone NOTIFY changed)
     Q_PROPERTY(QString cancelText READ cancelText NOTIFY changed)
     Q_PROPERTY(QString sendText READ sendText NOTIFY changed)
     // The last refresh found no service: the saved topics are shown with the offline line.
@@ -64,6 +68,8 @@ public:
     QString nameLabel() const;
     QString contactLabel() const;
     QString messageLabel() const;
+    QString contactName() const;
+    QString contactPhone() const;
     QString cancelText() const;
     QString sendText() const;
     bool offline() const { return m_offline; }
@@ -84,6 +90,8 @@ public:
     // A card opened or closed by the partner; its state stays until the open topic changes it.
     Q_INVOKABLE void setExpanded(const QString &key, bool expanded);
     Q_INVOKABLE void contact();
+    // The full help centre in the browser; where nothing on this computer opens it, its address
+    // is offered to copy.
     Q_INVOKABLE void openHelpCenter();
 
     // The saved topics at once, then the service's; without an answer the offline line shows.
