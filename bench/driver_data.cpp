@@ -5,11 +5,12 @@
 #include "data/jobs.h"
 #include "data/money.h"
 #include "data/pod_queue.h"
-#include "support/fake_platform.h"
-#include "support/process_memory.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/prefs.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/process_memory.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,27 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-// Runs an operation to its end on a local event loop (benchmarks only).
-template <typename T> T finish(QCoro::Task<T> task) {
-    std::optional<T> result;
-    [](QCoro::Task<T> t, std::optional<T> *out) -> QCoro::Task<> {
-        *out = co_await std::move(t);
-    }(std::move(task), &result);
-    while (!result)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return std::move(*result);
-}
-
-void finish(QCoro::Task<> task) {
-    bool done = false;
-    [](QCoro::Task<> t, bool *out) -> QCoro::Task<> {
-        co_await std::move(t);
-        *out = true;
-    }(std::move(task), &done);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
 
 void BM_SendProofWith50MBPhoto(benchmark::State &state) {
     QProcess service;
@@ -71,20 +51,20 @@ void BM_SendProofWith50MBPhoto(benchmark::State &state) {
     QNetworkAccessManager http;
     Api api(http, origin);
     PodQueue queue(prefs, clock, folders);
-    finish(queue.load(QStringLiteral("1@bench")));
+    testing::await(queue.load(QStringLiteral("1@bench")));
     const QString url = origin + QStringLiteral("/api/v1/delivery/jobs/12/deliver");
 
     double appBest = 1e9, curlBest = 1e9;
     qint64 growthMost = 0;
     for (auto _ : state) {
         std::optional<UploadFile> taken = UploadFile{QStringLiteral("door.jpg"), photo};
-        finish(queue.add(LocationFix::at(12.9716, 77.5946, 5), 12, QStringLiteral("KV-12"),
-                         QStringLiteral("482913"), std::move(taken)));
+        testing::await(queue.add(LocationFix::at(12.9716, 77.5946, 5), 12, QStringLiteral("KV-12"),
+                                 QStringLiteral("482913"), std::move(taken)));
         testing::resetPeakMemory();
         const qint64 before = testing::processMemoryBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        const QList<qint64> sent = finish(queue.sendAll(api));
+        const QList<qint64> sent = testing::await(queue.sendAll(api), 600000);
         const double appSeconds = timer.nsecsElapsed() / 1e9;
         growthMost = std::max(growthMost, testing::processMemoryBytes("VmHWM:") - before);
         if (sent != QList<qint64>{12}) {

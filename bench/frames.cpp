@@ -14,6 +14,7 @@
 #include "frames_stock.h"
 #include "gestures.h"
 #include "main.h"
+#include "support/await.h"
 #include "support/fake_platform.h"
 
 #include <cstdio>
@@ -30,20 +31,7 @@
 
 using namespace gestures;
 
-namespace {
-
-// Runs an operation to its end on the event loop (set-up only).
-template <typename T> T finish(QCoro::Task<T> task) {
-    std::optional<T> result;
-    [](QCoro::Task<T> t, std::optional<T> *out) -> QCoro::Task<> {
-        *out = co_await std::move(t);
-    }(std::move(task), &result);
-    while (!result)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return std::move(*result);
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -73,7 +61,7 @@ struct App {
         window.requestActivate();
         if (!QTest::qWaitForWindowActive(&window))
             std::fprintf(stderr, "the window did not become active: keys may not reach its shortcuts\n");
-        run = finish(startApp(device.take(), engine, &window, origin));
+        run = testing::await(startApp(device.take(), engine, &window, origin), 60000);
         return waitFor([this] { return item("jobs-list") != nullptr; }, 20000);
     }
 

@@ -6,24 +6,27 @@
 #include <QElapsedTimer>
 #include <QPointingDevice>
 #include <QTest>
+#include <QTimer>
 
 namespace gestures {
 
 constexpr int kStepMs = 16;
 
 void spin(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        int(std::max<qint64>(1, deadline.remainingTime())));
+    waitFor([] { return false; }, ms);
 }
 
 bool waitFor(const std::function<bool()> &done, int ms) {
+    // The loop sleeps until something happens, as the application's own does (processEvents
+    // with a time limit never sleeps: it would keep a processor busy beside the frames it
+    // measures); the tick wakes it to look at the time and the condition.
     QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(1);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "main.h"
 #include "screens/jobs_rows.h"
 #include "screens/jobs_screen.h"
+#include "support/await.h"
 #include "support/fake_platform.h"
 
 #include <benchmark/benchmark.h>
@@ -24,17 +25,6 @@ namespace {
 using busy_day::kBoard;
 using busy_day::kRuns;
 constexpr int kIterations = 200;
-
-// Runs an operation to its end on the event loop (set-up only).
-template <typename T> T finish(QCoro::Task<T> task) {
-    std::optional<T> result;
-    [](QCoro::Task<T> t, std::optional<T> *out) -> QCoro::Task<> {
-        *out = co_await std::move(t);
-    }(std::move(task), &result);
-    while (!result)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return std::move(*result);
-}
 
 void spin(int ms) {
     QDeadlineTimer deadline(ms);
@@ -74,7 +64,8 @@ struct Tab {
         window.resize(1280, 720);
         window.show();
         // Nothing answers at this origin: the cached lists stay, with the no-signal banner.
-        run = finish(startApp(device.take(), engine, &window, QStringLiteral("http://127.0.0.1:9")));
+        run = testing::await(startApp(device.take(), engine, &window, QStringLiteral("http://127.0.0.1:9")),
+                             60000);
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired() && (!list || !run->jobs.offline())) {
             spin(50);
