@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(after.has_value(), "the versions of written files are stored as a map");
         for (const auto &[key, version] : after->items()) {
             check(version.is_number_integer(), "a stored version is a whole number");
-            const bool kept = before && before->contains(key) && (*before)[key] == version;
+            // A version kept from before is kept as it was read: a whole number (a fraction cut).
+            const bool kept =
+                before && before->contains(key) && asInteger(&(*before)[key]) == asInteger(&version);
             if (!kept)
                 check(files.contains(placeOf(fromStd(key))),
                       "a new stored version is that of a file on the device");
