@@ -116,6 +116,10 @@ private Q_SLOTS:
         QTest::newRow("two top folders") << QList<ZipEntry>{{"a/x", "1"}, {"b/y", "2"}};
         QTest::newRow("a file at the top") << QList<ZipEntry>{{"top/x", "1"}, {"readme", "2"}};
         QTest::newRow("empty folder only") << QList<ZipEntry>{{"top/", {}, ZipEntry::Folder}};
+        // "." segments name nothing: "top/." is the top folder itself, here as a file.
+        QTest::newRow("a file named the top folder's dot") << QList<ZipEntry>{{"top/.", "x"}};
+        QTest::newRow("link up from a dot") << QList<ZipEntry>{
+            {"top/", {}, ZipEntry::Folder}, {"top/x", "1"}, {"top/./up", "../x", ZipEntry::Symlink}};
     }
     void unpackRefuses() {
         QFETCH(QList<ZipEntry>, entries);

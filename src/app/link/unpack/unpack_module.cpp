@@ -49,6 +49,14 @@ bool escapes(const QString &name) {
     return segments.contains(QStringLiteral(".."));
 }
 
+// Where a name lands, segment by segment, as the disk writer reads it: empty and "." segments
+// name nothing ("top/." is the top folder itself, "./x" the file x at the top).
+QStringList placeOf(const QString &name) {
+    QStringList place = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    place.removeAll(QStringLiteral("."));
+    return place;
+}
+
 // A symbolic link named `name` points inside its archive's top folder. Its target, read from the
 // link's own folder, may climb with leading ".." segments, no higher than the top folder, and
 // then only go down: a ".." after a name could climb through another link of the archive
@@ -56,7 +64,7 @@ bool escapes(const QString &name) {
 bool linkLeavesTop(const QString &name, const QString &target) {
     if (target.isEmpty() || absolute(target))
         return true;
-    QStringList place = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList place = placeOf(name);
     if (!place.isEmpty())
         place.removeLast(); // the link's own folder, the top folder first
     bool descending = false;
@@ -76,7 +84,7 @@ bool linkLeavesTop(const QString &name, const QString &target) {
 }
 
 QString topOf(const QString &name) {
-    return name.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    return placeOf(name).value(0);
 }
 
 using ArchivePtr = std::unique_ptr<struct archive, int (*)(struct archive *)>;
@@ -115,11 +123,12 @@ void checkEntries(const QString &zip, const UnpackLimits &limits) {
         if (++entries > limits.entries)
             throw UnpackError("the archive has too many entries");
         const QString name = entryName(entry);
-        if (name.isEmpty() || escapes(name))
+        const QStringList place = placeOf(name);
+        if (place.isEmpty() || escapes(name))
             throw UnpackError("archive entry outside the work folder: " + name.toStdString());
         if (!plainKind(entry))
             throw UnpackError("archive entry that is no file, folder or link: " + name.toStdString());
-        const QString first = topOf(name);
+        const QString first = place.first();
         if (top.isEmpty())
             top = first;
         else if (first != top)
@@ -134,7 +143,7 @@ void checkEntries(const QString &zip, const UnpackLimits &limits) {
             if (!target || linkLeavesTop(name, QString::fromUtf8(target)))
                 throw UnpackError("archive link outside the top folder: " + name.toStdString());
         }
-        if (name.section(QLatin1Char('/'), 1, -1, QString::SectionSkipEmpty).size() > 0)
+        if (place.size() > 1)
             inside = true;
         else if (archive_entry_filetype(entry) != AE_IFDIR)
             throw UnpackError("the archive is not one top folder");
