@@ -2,7 +2,7 @@
 // as the install step unpacks it (velkUnpack, through the module `unpack`) into a work folder of a
 // scratch folder that also holds files that are not the archive's. Besides not crashing: the
 // archive is refused (leaving no work folder) or unpacked inside the work folder as one top
-// folder with no link leading out of it, only files, folders and links with tame modes; nothing
+// folder with no link leading out of that folder, only files, folders and links with tame modes; nothing
 // else in the scratch folder changes, and the working folder of the process is the same
 // afterwards.
 #include "fuzz_check.h"
@@ -53,11 +53,11 @@ fs::path pathOf(const QString &path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// A link's target, after every link on the way is followed, inside the work folder.
-bool inside(const fs::path &link, const fs::path &work) {
+// A link's target, after every link on the way is followed, inside the folder.
+bool inside(const fs::path &link, const fs::path &within) {
     std::error_code error;
     const fs::path target = fs::weakly_canonical(link, error);
-    const fs::path folder = fs::canonical(work, error);
+    const fs::path folder = fs::canonical(within, error);
     if (error)
         return false;
     const auto [end, at] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
@@ -69,9 +69,10 @@ void checkUnpacked(const Scratch &scratch) {
     const std::vector<fs::directory_entry> top{fs::directory_iterator(work), fs::directory_iterator()};
     check(top.size() == 1 && top.front().is_directory() && !top.front().is_symlink(),
           "an unpacked archive is one top folder");
+    const fs::path folder = top.front().path();
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(work)) {
         if (entry.is_symlink()) {
-            check(inside(entry.path(), work), "no link of an unpacked archive leads out of it");
+            check(inside(entry.path(), folder), "no link of an unpacked archive leads out of its top folder");
             continue;
         }
         const fs::perms rights = entry.symlink_status().permissions();
