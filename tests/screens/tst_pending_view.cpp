@@ -2,17 +2,12 @@
 // the answer changed, sign-out asks first (the buttons move when the pay button goes), and a
 // partner the store turned down sees the store's number and can call it.
 #include "main.h"
-#include "support/await.h"
-#include "support/fake_platform.h"
+#include "support/app_fixture.h"
 #include "support/scene.h"
-#include "support/scripted_server.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
-using testing::await;
 
 namespace {
 const QString mePath = QStringLiteral("/api/v1/delivery/me");
@@ -26,10 +21,9 @@ const QByteArray paid = "{\"me\":{\"id\":5,\"business\":\"shop\",\"name\":\"Ravi
 class TestPendingView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<FakePlatform> m_device;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<QQuickWindow> m_window;
+    ScriptedServer *m_server = nullptr;
     AppRuntime *m_run = nullptr;
 
     QQuickItem *find(const char *name) const {
@@ -46,10 +40,8 @@ class TestPendingView : public QObject {
     void click(const char *name) { QVERIFY2(testing::click(*m_window, find(name)), name); }
 
     void start(const QString &me) {
-        m_device->secrets->secrets.insert(QStringLiteral("delivery.token"), QStringLiteral("t"));
-        m_device->prefs->values.insert(QStringLiteral("delivery.me"), me);
-        auto started = startApp(m_device->take(), *m_engine, m_window.get(), m_server->origin());
-        m_run = await(std::move(started));
+        m_app->storeSignedIn(me.toUtf8());
+        m_run = m_app->start(m_window.get());
         QTRY_COMPARE(m_run->rootItem->findChildren<QQuickItem *>(QStringLiteral("pending-screen")).size(), 1);
         QVERIFY(m_server->waitForRequests(1)); // the start-up check, which stalls
         m_server->clearRequests();
@@ -57,20 +49,17 @@ class TestPendingView : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_server = std::make_unique<ScriptedServer>();
+        m_app = std::make_unique<AppFixture>();
+        m_server = m_app->server.get();
         m_server->setFallback(ScriptedReply::stall());
-        m_device = std::make_unique<FakePlatform>();
-        m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(420, 820);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup() {
-        m_engine.reset();
+        m_app.reset();
         m_window.reset();
-        m_device.reset();
-        m_server.reset();
     }
 
     // The deposit is marked paid: the check says so, the pay button goes and "Sign out" moves up
@@ -102,8 +91,8 @@ private Q_SLOTS:
         QTRY_VERIFY(shown("pending-store"));
         QCOMPARE(textOf("pending-store-phone"), QStringLiteral("+91 80 4123 4567"));
         click("pending-store-call");
-        QTRY_COMPARE(m_device->urls->opened.size(), 1);
-        QCOMPARE(m_device->urls->opened.first().toString(), QStringLiteral("tel:+91 80 4123 4567"));
+        QTRY_COMPARE(m_app->device->urls->opened.size(), 1);
+        QCOMPARE(m_app->device->urls->opened.first().toString(), QStringLiteral("tel:+91 80 4123 4567"));
     }
 };
 

@@ -31,6 +31,14 @@ class TestPullRefresh : public QObject {
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<QQuickWindow> m_window;
 
+    // The start's fetches of the partner `me` are answered, with the saved lists, so nothing
+    // else is left waiting.
+    void answerTheStart(const QByteArray &me) {
+        m_app->server->on("GET", QStringLiteral("/api/v1/delivery/me"),
+                          ScriptedReply::json(200, "{\"me\":" + me + "}"));
+        m_app->server->on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+    }
+
 private Q_SLOTS:
     void init() {
         m_app = std::make_unique<AppFixture>();
@@ -86,9 +94,7 @@ private Q_SLOTS:
         QFETCH(int, firstReply);
         ScriptedServer &server = *m_app->server;
         // Every fetch but the one under test is answered, so nothing else is left waiting.
-        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
-                  ScriptedReply::json(200, "{\"me\":" + me + "}"));
-        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        answerTheStart(me);
         if (firstReply)
             server.on("GET", path, ScriptedReply::json(firstReply, QByteArray("{}")));
         else
@@ -161,9 +167,7 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, notice);
         ScriptedServer &server = *m_app->server;
-        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
-                  ScriptedReply::json(200, "{\"me\":" + partner + "}"));
-        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        answerTheStart(partner);
         server.on("GET", QStringLiteral("/api/v1/delivery/jobs/41"),
                   ScriptedReply::json(200, QByteArray("{}")));
         m_app->storeSignedIn(partner);
@@ -202,9 +206,7 @@ private Q_SLOTS:
     // While a sheet or a dialog is open, F5 belongs to it: nothing behind it is fetched.
     void refreshKeysWaitWhileASheetIsOpen() {
         ScriptedServer &server = *m_app->server;
-        server.on("GET", QStringLiteral("/api/v1/delivery/me"),
-                  ScriptedReply::json(200, "{\"me\":" + partner + "}"));
-        server.on("GET", QStringLiteral("/api/v1/delivery/jobs"), ScriptedReply::json(200, saved));
+        answerTheStart(partner);
         m_app->storeSignedIn(partner);
         AppRuntime *run = m_app->start(m_window.get());
         QQuickItem *list = nullptr;
