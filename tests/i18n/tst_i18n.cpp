@@ -306,10 +306,14 @@ void TestI18n::translatorServesTheViews_data() {
     QTest::newRow("en, despite the en member")
         << view << QStringLiteral("en") << QByteArray("Start route") << QString();
     QTest::newRow("en, missing") << view << QStringLiteral("en") << QByteArray("Sign out") << QString();
+    // The controls of the application's own style are its own too.
+    QTest::newRow("hi, a control of the style")
+        << QByteArray("BusyIndicator") << QStringLiteral("hi") << QByteArray("Start route") << hindiStart();
     // Qt's own texts are not the application's, even where the catalogue has the same words.
     QTest::newRow("hi, Qt's own context")
         << QByteArray("QPlatformTheme") << QStringLiteral("hi") << QByteArray("Start route") << QString();
-    QTest::newRow("hi, no context") << QByteArray() << QStringLiteral("hi") << QByteArray("Start route") << QString();
+    QTest::newRow("hi, no context") << QByteArray() << QStringLiteral("hi") << QByteArray("Start route")
+                                    << QString();
 }
 
 void TestI18n::translatorServesTheViews() {

@@ -7,9 +7,13 @@
 #include <QFileInfo>
 
 CatalogTranslator::CatalogTranslator(QObject *parent) : QTranslator(parent) {
-    QDirIterator views(QStringLiteral(":/Delivery"), {QStringLiteral("*.qml")}, QDir::Files);
-    while (views.hasNext())
-        m_contexts.insert(QFileInfo(views.next()).completeBaseName().toUtf8());
+    // The views, and the controls of the application's own style (a busy button's "Please
+    // wait…").
+    for (const QString &module : {QStringLiteral(":/Delivery"), QStringLiteral(":/Hud")}) {
+        QDirIterator views(module, {QStringLiteral("*.qml")}, QDir::Files);
+        while (views.hasNext())
+            m_contexts.insert(QFileInfo(views.next()).completeBaseName().toUtf8());
+    }
 }
 
 CatalogTranslator::~CatalogTranslator() {

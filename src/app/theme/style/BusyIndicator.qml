@@ -9,6 +9,7 @@ T.BusyIndicator {
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     padding: 4
+    Accessible.name: qsTr("Please wait…")
     contentItem: HudArc {
         implicitWidth: 40
         implicitHeight: 40

@@ -14,6 +14,13 @@ T.Button {
     property string hudIcon: ""
     // Waiting on the service: a small spinner takes the icon's place after a moment.
     property bool busy: false
+    // What the button acts on when its label does not say it (the job an "Accept" takes).
+    property string subject: ""
+    // A screen reader says the label (the toolkit names every button by its text; a button
+    // that shows only an icon is given a text all the same), then that the button is waiting,
+    // or its subject.
+    Accessible.name: text
+    Accessible.description: busy ? qsTr("Please wait…") : subject
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -46,6 +53,7 @@ T.Button {
             spacing: row.parent.iconShown ? control.spacing : 0
             DelayedSpinner {
                 id: spinner
+                Accessible.ignored: true // the button says it waits
                 active: control.busy
                 color: control.foreground
                 width: visible ? control.icon.width : 0

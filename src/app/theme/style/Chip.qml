@@ -19,6 +19,8 @@ T.AbstractButton {
     icon.height: 16
     icon.color: checked ? Theme.primary : Theme.muted
     font: Theme.labelLarge
+    Accessible.name: text
+    Accessible.checked: checked
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display

@@ -13,6 +13,9 @@ T.ComboBox {
     rightPadding: padding + (indicator ? indicator.width + spacing : 0)
     spacing: 6
     font: Theme.bodyLarge
+    // Read as the choice it shows, as the toolkit names a drop-down list; the row's own label
+    // says what is chosen.
+    Accessible.name: displayText
     delegate: MenuItem {
         width: ListView.view.width
         text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole]) : modelData

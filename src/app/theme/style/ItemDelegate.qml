@@ -18,6 +18,7 @@ T.ItemDelegate {
     icon.height: 24
     icon.color: highlighted ? Theme.listRowSelected : Theme.listRowIcon
     font: Theme.bodyLarge
+    Accessible.name: text
     contentItem: IconLabel {
         spacing: control.spacing
         mirrored: control.mirrored

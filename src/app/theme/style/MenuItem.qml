@@ -17,6 +17,8 @@ T.MenuItem {
     icon.height: 20
     icon.color: Theme.muted
     font: Theme.bodyMedium
+    Accessible.name: text
+    Accessible.checked: checked
     contentItem: IconLabel {
         readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0
         leftPadding: indicatorPadding

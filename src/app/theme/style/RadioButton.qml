@@ -12,6 +12,8 @@ T.RadioButton {
     padding: 6
     spacing: 10
     font: Theme.bodyMedium
+    Accessible.name: text
+    Accessible.checked: checked
     indicator: Rectangle {
         implicitWidth: 20
         implicitHeight: 20

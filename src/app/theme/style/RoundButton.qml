@@ -17,6 +17,7 @@ T.RoundButton {
     icon.height: 24
     icon.color: Theme.onPrimary
     font: Theme.filledButtonFont
+    Accessible.name: text
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display

@@ -21,6 +21,8 @@ T.AbstractButton {
     icon.color: checked ? Theme.primary : Theme.muted
     font: Theme.labelLarge
     height: parent ? parent.height : implicitHeight
+    Accessible.name: text
+    Accessible.checked: checked
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display

@@ -12,6 +12,10 @@ T.Switch {
     padding: 6
     spacing: 10
     font: Theme.bodyMedium
+    // A switch whose text is said by the row it stands in keeps its text for a screen reader
+    // only: `display` set to IconOnly leaves it off the switch.
+    Accessible.name: text
+    Accessible.checked: checked
     indicator: Rectangle {
         implicitWidth: 52
         implicitHeight: 32
@@ -36,7 +40,7 @@ T.Switch {
         textFormat: Text.PlainText
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
-        text: control.text
+        text: control.display === T.AbstractButton.IconOnly ? "" : control.text
         font: control.font
         color: Theme.onSurface
     }

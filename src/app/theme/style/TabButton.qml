@@ -20,6 +20,8 @@ T.TabButton {
     font: rail ? (checked ? Theme.railSelectedLabel : Theme.railLabel)
                : (checked ? Theme.bottomBarSelectedLabel : Theme.bottomBarLabel)
     display: T.AbstractButton.TextUnderIcon
+    Accessible.name: text
+    Accessible.checked: checked
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display

@@ -27,6 +27,8 @@ T.TextArea {
     selectionColor: Theme.alpha(Theme.primary, 0.4)
     selectedTextColor: Theme.onSurface
     placeholderTextColor: Theme.alpha(Theme.muted, 0.7)
+    // A screen reader names the field by its label, or by its hint when it has none.
+    Accessible.name: label !== "" ? label : placeholderText
 
     PlaceholderText {
         id: placeholder

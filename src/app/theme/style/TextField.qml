@@ -27,6 +27,8 @@ T.TextField {
     selectedTextColor: Theme.onSurface
     placeholderTextColor: Theme.alpha(Theme.muted, 0.7)
     verticalAlignment: TextInput.AlignVCenter
+    // A screen reader names the field by its label, or by its hint when it has none.
+    Accessible.name: label !== "" ? label : placeholderText
 
     PlaceholderText {
         id: placeholder

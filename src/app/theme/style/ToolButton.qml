@@ -16,6 +16,11 @@ T.ToolButton {
     icon.height: 22
     icon.color: checked ? Theme.primary : Theme.onSurface
     font: Theme.labelLarge
+    // An icon button has a text all the same, which a screen reader says: `display` set to
+    // IconOnly keeps it off the button, and a button drawn with a content of its own never
+    // shows it.
+    Accessible.name: text
+    Accessible.checked: checked
     contentItem: IconLabel {
         spacing: control.spacing
         display: control.display
