@@ -13,6 +13,7 @@ FocusScope {
     property var app
     property var controller
     property int request
+    readonly property string title: controller ? controller.title : "" // the sheet's name
     focus: true
 
     // The sheet never grows past the pages (the window less the placement strips); what does not
@@ -89,7 +90,7 @@ FocusScope {
                 objectName: "pod-title"
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: sheet.controller ? sheet.controller.title : ""
+                text: sheet.title
                 font: Theme.titleLarge
             }
 

@@ -11,6 +11,7 @@ FocusScope {
     property var app
     property var controller
     property int request
+    readonly property string title: controller ? controller.title : "" // the dialog's name
     focus: true
     implicitWidth: 400
     implicitHeight: column.implicitHeight + 48
@@ -42,7 +43,7 @@ FocusScope {
         Label {
             width: parent.width
             wrapMode: Text.Wrap
-            text: dialog.controller ? dialog.controller.title : ""
+            text: dialog.title
             font: Theme.headlineSmall
         }
 

@@ -1,5 +1,6 @@
 // One destination of the home shell's bottom navigation: a HUD icon over the label, with an
-// optional count badge or a small dot on the icon.
+// optional count badge or a small dot on the icon. A screen reader says the tab's text and
+// what its `Accessible.description` says of the badge or the dot.
 import QtQuick
 import Hud
 import Delivery
@@ -33,6 +34,7 @@ TabButton {
             color: Theme.primary
             Label {
                 id: count
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 text: control.badge
                 color: Theme.onPrimary
@@ -52,6 +54,7 @@ TabButton {
         }
         Label {
             id: label
+            Accessible.ignored: true
             anchors.top: icon.bottom
             anchors.topMargin: control.spacing
             anchors.horizontalCenter: parent.horizontalCenter

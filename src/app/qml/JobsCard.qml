@@ -1,6 +1,10 @@
 // One card of the jobs tab: a leading icon, a title, a subtitle, an optional row of labels that
 // wraps, and at the right a chevron or an element of the row's own (a switch, a code, a fee).
 // A tinted card (banners) is filled with its colour at 12 %.
+// A screen reader reads a card that opens a page as one button (`spoken`, then `spokenMore`),
+// a banner that tells of a change (`alert`) as an alert it announces when it appears, and any
+// other card as its texts; a card whose texts name its trailing element (the online switch,
+// `textsInTrailing`) leaves them to it.
 import QtQuick
 import Hud
 import Delivery
@@ -18,6 +22,10 @@ Rectangle {
     property bool chevron: false
     property var chips: []
     property Item trailing
+    property string spoken: title
+    property string spokenMore: subtitle
+    property bool alert: false
+    property bool textsInTrailing: false
     signal clicked()
 
     readonly property bool tinted: tint.a > 0
@@ -28,8 +36,25 @@ Rectangle {
     border.color: tinted ? Theme.alpha(tint, 0.4) : Theme.cardOutline
 
     property bool clickable: chevron
-    onTrailingChanged: if (trailing) trailing.parent = trailingHolder
-    Component.onCompleted: if (trailing) trailing.parent = trailingHolder
+    readonly property bool readAsOne: clickable || alert
+    readonly property bool textsQuiet: readAsOne || textsInTrailing
+    function holdTrailing() {
+        if (!trailing)
+            return
+        trailing.parent = trailingHolder
+        // What a card read as one shows at its right is part of what it says.
+        if (readAsOne)
+            trailing.Accessible.ignored = true
+    }
+    onTrailingChanged: holdTrailing()
+    Component.onCompleted: holdTrailing()
+
+    Accessible.ignored: !readAsOne
+    Accessible.role: clickable ? Accessible.Button : Accessible.AlertMessage
+    Accessible.name: clickable ? spoken : title
+    Accessible.description: clickable ? spokenMore : subtitle
+    Accessible.focusable: clickable
+    Accessible.onPressAction: if (clickable) clicked()
 
     MouseArea {
         anchors.fill: parent
@@ -75,6 +100,7 @@ Rectangle {
         Label {
             id: titleLabel
             width: parent.width
+            Accessible.ignored: card.textsQuiet
             // An Indian script's line sits as high as a Latin one would, level with the icon.
             topPadding: Theme.baselineDrop(font, text)
             text: card.title
@@ -88,6 +114,7 @@ Rectangle {
             y: titleLabel.height + column.spacing
             width: parent.width
             visible: column.hasSubtitle
+            Accessible.ignored: card.textsQuiet
             text: card.subtitle
             color: Theme.muted
             font: Theme.bodyMedium
@@ -121,6 +148,7 @@ Rectangle {
                     }
                     Label {
                         id: chipText
+                        Accessible.ignored: card.textsQuiet
                         anchors.centerIn: parent
                         width: parent.width - 20
                         horizontalAlignment: Text.AlignHCenter

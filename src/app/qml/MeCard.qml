@@ -1,6 +1,7 @@
 // One card of the Me tab holding one row: an icon at the start, a title with an optional line
 // under it, and an optional item at the end (the children). Taps go to `clicked` when the row
-// is `tappable`.
+// is `tappable`; a screen reader then reads the row as one button named by its title and
+// described by the line under it.
 import QtQuick
 import Hud
 import Delivery
@@ -29,6 +30,12 @@ Rectangle {
         onClicked: card.clicked()
     }
     activeFocusOnTab: tappable
+    Accessible.ignored: !tappable
+    Accessible.role: Accessible.Button
+    Accessible.name: card.title
+    Accessible.description: card.subtitle
+    Accessible.focusable: tappable
+    Accessible.onPressAction: if (tappable) clicked()
     Keys.onSpacePressed: if (tappable) clicked()
     Keys.onReturnPressed: if (tappable) clicked()
     Keys.onEnterPressed: if (tappable) clicked()
@@ -54,6 +61,7 @@ Rectangle {
         spacing: 2
         Label {
             id: title
+            Accessible.ignored: card.tappable
             width: parent.width
             text: card.title
             font: Theme.bodyLarge
@@ -61,6 +69,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Label {
+            Accessible.ignored: card.tappable
             width: parent.width
             visible: card.subtitle !== ""
             text: card.subtitle

@@ -11,6 +11,7 @@ Item {
     property var app
     property var controller
     property int request
+    readonly property string title: controller ? controller.confirmTitle : "" // the dialog's name
     implicitWidth: 340
     width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
     implicitHeight: column.implicitHeight + 48
@@ -27,7 +28,7 @@ Item {
         Label {
             width: parent.width
             wrapMode: Text.Wrap
-            text: dialog.controller ? dialog.controller.confirmTitle : ""
+            text: dialog.title
             font: Theme.headlineSmall
         }
         Label {

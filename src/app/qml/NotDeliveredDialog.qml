@@ -9,6 +9,7 @@ Item {
     property var app
     property var controller
     property int request
+    readonly property string title: controller ? controller.refusalTitle : "" // the dialog's name
     // Enter closes it, as its one button does.
     function accept() { dialog.app.navigator.close(dialog.request) }
     implicitWidth: 360
@@ -24,7 +25,7 @@ Item {
         Label {
             width: parent.width
             wrapMode: Text.Wrap
-            text: dialog.controller ? dialog.controller.refusalTitle : ""
+            text: dialog.title
             font: Theme.headlineSmall
         }
         Label {

@@ -1,5 +1,6 @@
 // One notice: its text, which wraps, and for a notice that stays its action and a close button.
-// Floats clear of the window's edges, with the accent outline at 50 %.
+// Floats clear of the window's edges, with the accent outline at 50 %. A screen reader takes it
+// as an alert with its text, which it announces as it shows.
 import QtQuick
 import Delivery
 import Hud
@@ -12,6 +13,9 @@ Rectangle {
     property bool closable: false
     signal acted()
     signal dismissed()
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
 
     height: Math.max(48, row.implicitHeight + 16)
     radius: Theme.noticeRadius
@@ -27,6 +31,7 @@ Rectangle {
         spacing: 8
         Label {
             id: label
+            Accessible.ignored: true // the alert says it
             color: Theme.noticeText
             font: Theme.bodyMedium
             wrapMode: Text.Wrap
@@ -49,6 +54,7 @@ Rectangle {
             visible: bar.closable
             width: visible ? implicitWidth : 0
             flat: true
+            text: qsTr("Close") // said by a screen reader; the button shows its icon
             contentItem: HudIcon {
                 implicitWidth: 18
                 implicitHeight: 18

@@ -4,7 +4,8 @@
 // keeps the keyboard while it is open. Enter presses the button that has the keyboard's focus,
 // or else does what the view's `accept()` does (its main button, when that is enabled). A view
 // that declares `keepOpen: true` is closed only by the navigator: taps beside it and Escape leave
-// it as it is.
+// it as it is. A screen reader takes it as a dialog named by its view's `title`; the focus it
+// takes on opening is the reader's way into it.
 import QtQuick
 import Delivery
 
@@ -20,6 +21,8 @@ FocusScope {
 
     anchors.fill: parent
     visible: false
+    Accessible.role: Accessible.Dialog
+    Accessible.name: view && view.title !== undefined ? view.title : ""
 
     function open() {
         visible = true
@@ -60,6 +63,7 @@ FocusScope {
     }
     MouseArea {
         anchors.fill: parent
+        Accessible.ignored: true // Escape closes it as well
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
         onPressed: holder.dismiss()
@@ -88,6 +92,7 @@ FocusScope {
         // A press on the frame stays with the frame.
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             acceptedButtons: Qt.AllButtons
             onWheel: (wheel) => wheel.accepted = true
         }

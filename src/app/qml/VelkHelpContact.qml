@@ -13,6 +13,7 @@ FocusScope {
     property var app
     property var controller
     property int request
+    readonly property string title: controller ? controller.contactTitle : "" // the dialog's name
     focus: true
     implicitWidth: 400
     width: parent ? parent.width : implicitWidth // the dialog's frame keeps it inside the window
@@ -40,7 +41,7 @@ FocusScope {
             Label {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: dialog.controller ? dialog.controller.contactTitle : ""
+                text: dialog.title
                 font: Theme.headlineSmall
             }
             TextField {
@@ -73,8 +74,15 @@ FocusScope {
             Flow {
                 anchors.right: parent.right
                 width: Math.min(parent.width, cancel.implicitWidth + send.implicitWidth + spacing)
-                layoutDirection: Qt.RightToLeft
                 spacing: 8
+                Button {
+                    id: cancel
+                    objectName: "velk-help-contact-cancel"
+                    width: Math.min(implicitWidth, column.width)
+                    flat: true
+                    text: dialog.controller ? dialog.controller.cancelText : ""
+                    onClicked: dialog.app.navigator.close(dialog.request, false)
+                }
                 Button {
                     id: send
                     objectName: "velk-help-contact-send"
@@ -83,14 +91,6 @@ FocusScope {
                     text: dialog.controller ? dialog.controller.sendText : ""
                     onClicked: dialog.app.navigator.close(dialog.request,
                                                           { name: name.text, contact: contact.text, message: message.text })
-                }
-                Button {
-                    id: cancel
-                    objectName: "velk-help-contact-cancel"
-                    width: Math.min(implicitWidth, column.width)
-                    flat: true
-                    text: dialog.controller ? dialog.controller.cancelText : ""
-                    onClicked: dialog.app.navigator.close(dialog.request, false)
                 }
             }
         }

@@ -12,6 +12,7 @@ Item {
     property var controller
     property int request
     readonly property bool keepOpen: true
+    readonly property string title: controller ? controller.title : "" // the dialog's name
     implicitWidth: 340
     width: parent ? parent.width : implicitWidth
     implicitHeight: column.implicitHeight + 48
@@ -29,7 +30,7 @@ Item {
         Label {
             width: parent.width
             wrapMode: Text.Wrap
-            text: dialog.controller ? dialog.controller.title : ""
+            text: dialog.title
             font: Theme.headlineSmall
         }
         Column {
@@ -44,6 +45,7 @@ Item {
             ProgressBar {
                 objectName: "velk-update-progress"
                 width: parent.width
+                Accessible.name: dialog.controller ? dialog.controller.text : ""
                 indeterminate: dialog.controller ? !dialog.controller.known : true
                 value: dialog.controller ? dialog.controller.fraction : 0
             }

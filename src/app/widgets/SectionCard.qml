@@ -44,6 +44,7 @@ HudPanel {
             Item { width: 8; height: 1 }
             Label {
                 id: titleText
+                Accessible.name: card.title // in its own case: an upper-case word is spelled out
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 40
                 text: card.title.toUpperCase()

@@ -44,6 +44,7 @@ HudPanel {
             }
             Label {
                 objectName: "stat-label"
+                Accessible.name: card.label // in its own case: an upper-case word is spelled out
                 anchors.verticalCenter: badge.verticalCenter
                 width: parent.width - badge.width - parent.spacing
                 text: card.label.toUpperCase()
@@ -57,6 +58,8 @@ HudPanel {
         }
         GlowText {
             objectName: "stat-value"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: card.value
             color: Theme.onSurface
         }
