@@ -222,23 +222,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<int>("count");
         QTest::addColumn<QColor>("badge");
-        QTest::newRow("empty") << QStringList() << false << 0 << QColor(0xFFFFB23F);
-        QTest::newRow("one waiting") << QStringList{entry(5, false)} << true << 1 << QColor(0xFFFFB23F);
-        QTest::newRow("one refused") << QStringList{entry(5, true)} << true << 1 << QColor(0xFFFF4D6D);
-        QTest::newRow("waiting and refused")
-            << QStringList{entry(5, false), entry(6, true)} << true << 2 << QColor(0xFFFF4D6D);
+        QTest::addColumn<QString>("about"); // what a screen reader says of the badge
+        QTest::newRow("empty") << QStringList() << false << 0 << QColor(0xFFFFB23F) << QString();
+        QTest::newRow("one waiting") << QStringList{entry(5, false)} << true << 1 << QColor(0xFFFFB23F)
+                                     << QStringLiteral("1");
+        QTest::newRow("one refused") << QStringList{entry(5, true)} << true << 1 << QColor(0xFFFF4D6D)
+                                     << QStringLiteral("1 · Refused — open it");
+        QTest::newRow("waiting and refused") << QStringList{entry(5, false), entry(6, true)} << true << 2
+                                             << QColor(0xFFFF4D6D) << QStringLiteral("2 · Refused — open it");
     }
     void theQueueButtonShowsTheQueue() {
         QFETCH(QStringList, queue);
         QFETCH(bool, shown);
         QFETCH(int, count);
         QFETCH(QColor, badge);
+        QFETCH(QString, about);
         startApp(queue);
         HomeShell shell(*m_run->root);
         QCOMPARE(shell.showQueue(), shown);
         QCOMPARE(shell.queueCount(), count);
         QCOMPARE(shell.queueBadgeColor(), badge);
         QCOMPARE(shell.queueIcon(), QStringLiteral("cloud-upload"));
+        QCOMPARE(shell.queueAbout(), about);
     }
 
     void theQueueButtonSaysHowItWent_data() {
@@ -362,9 +367,14 @@ private Q_SLOTS:
                          200, jsonText("{'runs':[{'id':1},{'id':2}],'cash':{'amount':'250.5','orders':1}}")));
         QCOMPARE(shell.runsCount(), 0);
         QVERIFY(!shell.cashDot());
+        // A screen reader says the badge and the dot after the tab's name.
+        QCOMPARE(shell.jobsAbout(), QString());
+        QCOMPARE(shell.moneyAbout(), QString());
         await(shell._refresh());
         QCOMPARE(shell.runsCount(), 2);
         QVERIFY(shell.cashDot());
+        QCOMPARE(shell.jobsAbout(), QStringLiteral("Out for delivery (2)"));
+        QCOMPARE(shell.moneyAbout(), QStringLiteral("Cash with you: ₹250.50"));
         QCOMPARE(shell.title(), QStringLiteral("shop"));
     }
 };

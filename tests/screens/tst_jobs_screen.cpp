@@ -7,8 +7,8 @@
 #include "support/scripted_server.h"
 
 #include <QAbstractItemModelTester>
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,16 +133,17 @@ private Q_SLOTS:
                                                        << false << QStringLiteral("online,empty") << nothing;
         // The board a rider never sees does not count either: the tab says there is nothing to do.
         QTest::newRow("rider never sees the switch or the board")
-            << QByteArray(rider) << QByteArray("{'board':[{'id':10,'fee':5}]}") << false << QStringLiteral("empty")
-            << nothing;
+            << QByteArray(rider) << QByteArray("{'board':[{'id':10,'fee':5}]}") << false
+            << QStringLiteral("empty") << nothing;
         // Ids as text are read like numbers; rows without one never share a key.
         QTest::newRow("ids as text, and none at all")
             << QByteArray(rider)
             << QByteArray("{'runs':[{'id':'12'},{'name':'A'},{'name':'B'}],'waiting':[{},{}],"
                           "'pickups':[{'id':' 6 '},{}],'codes':[{'code':'1'},{'code':'2'}]}")
             << false
-            << QStringLiteral("head-codes,code-at-0,code-at-1,head-runs,run-12,run-at-1,run-at-2,head-waiting,"
-                              "wait-at-0,wait-at-1,head-pickups,pickup-6,pickup-at-1")
+            << QStringLiteral(
+                   "head-codes,code-at-0,code-at-1,head-runs,run-12,run-at-1,run-at-2,head-waiting,"
+                   "wait-at-0,wait-at-1,head-pickups,pickup-6,pickup-at-1")
             << QString();
         QTest::newRow("rider with nothing to do")
             << QByteArray(rider) << QByteArray("{}") << false << QStringLiteral("empty") << nothing;
@@ -227,6 +228,42 @@ private Q_SLOTS:
         QCOMPARE(code("job-10", "fee"), QStringLiteral("₹60"));
         QCOMPARE(code("job-11", "title"), QStringLiteral("K-11"));
         QCOMPARE(code("job-11", "facts"), QStringLiteral("1 items"));
+    }
+
+    // A card that opens a page is one button to a screen reader: what it shows, joined, as its
+    // name (without saying a part twice), and the line under its title as its description. The
+    // job an "Accept" takes is said with the button.
+    void theCardsReadAsOneSayWhatTheyShow_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("spokenMore");
+        QTest::newRow("run, cash on delivery")
+            << QStringLiteral("run-1") << QStringLiteral("K-1, Ravi, Collect ₹349.50")
+            << QStringLiteral("12 MG Road");
+        QTest::newRow("run without a name: the order number once")
+            << QStringLiteral("run-2") << QStringLiteral("K-2, Paid, Code sent")
+            << QStringLiteral("Indiranagar");
+        QTest::newRow("order at the store, with its fee")
+            << QStringLiteral("wait-4") << QStringLiteral("K-4 · Koramangala, ₹45")
+            << QStringLiteral("Go to the store — they hand it over and ask for your pickup code.");
+        QTest::newRow("order at the store without a fee")
+            << QStringLiteral("wait-5") << QStringLiteral("K-5 · HSR")
+            << QStringLiteral("Go to the store — they hand it over and ask for your pickup code.");
+        QTest::newRow("return pickup without a name") << QStringLiteral("pickup-6") << QStringLiteral("R-6")
+                                                      << QStringLiteral("R-6 · 2 items\n9 Lake Rd");
+        QTest::newRow("open job") << QStringLiteral("job-10")
+                                  << QStringLiteral("Whitefield, 3 items · 4.2 km · collect ₹500, ₹60")
+                                  << QString();
+    }
+    void theCardsReadAsOneSayWhatTheyShow() {
+        QFETCH(QString, key);
+        QFETCH(QString, spoken);
+        QFETCH(QString, spokenMore);
+        startApp(partnerOnline, everything);
+        auto s = screen();
+        const QVariantMap card = fields(*s, key);
+        QCOMPARE(card.value(QStringLiteral("spoken")).toString(), spoken);
+        QCOMPARE(card.value(QStringLiteral("spokenMore")).toString(), spokenMore);
     }
 
     void goingOnlineOrOffline_data() {

@@ -61,6 +61,8 @@ HudBackground {
             height: 44
             ToolTip.visible: hovered
             ToolTip.text: controller.queueTip
+            text: controller.queueTip
+            Accessible.description: controller.queueAbout
             onClicked: controller.sendQueue()
             contentItem: Item {
                 HudIcon {
@@ -87,6 +89,7 @@ HudBackground {
                     color: controller.queueBadgeColor
                     Label {
                         id: count
+                        Accessible.ignored: true // said with the button
                         anchors.centerIn: parent
                         text: controller.queueCount
                         color: "#04070D"
@@ -158,12 +161,14 @@ HudBackground {
         HomeTabButton {
             objectName: "tab-jobs"
             text: controller.jobsText
+            Accessible.description: controller.jobsAbout
             hudIcon: "route"
             badge: controller.runsCount > 0 ? String(controller.runsCount) : ""
         }
         HomeTabButton {
             objectName: "tab-money"
             text: controller.moneyText
+            Accessible.description: controller.moneyAbout
             hudIcon: "payments"
             dot: controller.cashDot
         }

@@ -42,6 +42,7 @@ Item {
         readonly property real rowWidth: Math.min(width - 32, 760)
         onDragEnded: if (verticalOvershoot < -64) controller.pull()
         WheelPull { target: list; onPulled: screen.refresh() }
+        ReadingOrder { list: list }
 
         delegate: Loader {
             id: holder
@@ -63,6 +64,7 @@ Item {
                     icon: "cloud-off"
                     iconColor: Theme.amber
                     title: holder.fields.text
+                    alert: true
                 }
             }
             Component {
@@ -73,8 +75,13 @@ Item {
                     iconColor: holder.fields.on ? Theme.mint : Theme.muted
                     title: holder.fields.title
                     subtitle: holder.fields.subtitle
+                    textsInTrailing: true
                     trailing: Switch {
                         objectName: "online-switch"
+                        // Said by a screen reader: the card's title and subtitle.
+                        text: holder.fields.title
+                        display: Switch.IconOnly
+                        Accessible.description: holder.fields.subtitle
                         checked: holder.fields.on
                         enabled: holder.fields.enabled
                         onToggled: {
@@ -116,18 +123,9 @@ Item {
                     iconColor: Theme.cyan
                     title: holder.fields.title
                     subtitle: holder.fields.subtitle
-                    trailing: TextEdit {
+                    trailing: CodeText {
                         objectName: holder.key + "-value"
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.WrapAnywhere
-                        readOnly: true
-                        selectByMouse: true
                         text: holder.fields.code
-                        color: Theme.lime
-                        selectionColor: Theme.alpha(Theme.lime, 0.35)
-                        font.pixelSize: 22
-                        font.weight: 900
-                        font.letterSpacing: 2
                     }
                 }
             }
@@ -143,6 +141,8 @@ Item {
                     subtitleLines: 2
                     chevron: holder.fields.id !== undefined
                     chips: holder.fields.chips
+                    spoken: holder.fields.spoken
+                    spokenMore: holder.fields.spokenMore
                     onClicked: if (holder.fields.id !== undefined) controller.open(holder.fields.id)
                 }
             }
@@ -155,6 +155,8 @@ Item {
                     title: holder.fields.title
                     subtitle: holder.fields.subtitle
                     chevron: holder.fields.id !== undefined
+                    spoken: holder.fields.spoken
+                    spokenMore: holder.fields.spokenMore
                     onClicked: if (holder.fields.id !== undefined) controller.open(holder.fields.id)
                     trailing: Label {
                         visible: text !== ""
@@ -174,6 +176,8 @@ Item {
                     subtitle: holder.fields.subtitle
                     subtitleLines: 3
                     chevron: holder.fields.id !== undefined
+                    spoken: holder.fields.spoken
+                    spokenMore: holder.fields.spokenMore
                     onClicked: if (holder.fields.id !== undefined) controller.openPickup(holder.fields.id)
                 }
             }
@@ -198,6 +202,7 @@ Item {
                             anchors.right: parent.right
                             highlighted: true
                             text: controller.acceptText
+                            subject: holder.fields.spoken
                             enabled: !holder.fields.accepting
                             busy: holder.fields.accepting === true
                             onClicked: controller.accept(holder.fields.id)

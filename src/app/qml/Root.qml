@@ -47,6 +47,9 @@ Item {
                 id: screen
                 objectName: "screen"
                 anchors.fill: parent
+                // Under a page it is hidden once the page has come in (and shown before the last
+                // page goes): a screen reader reads, and Tab reaches, only what is on top.
+                visible: root.pages === null || root.pages.depth === 0 || root.pages.busy
                 property string key: root.app.screenKey
                 // Also runs for the first value of the key, which builds the first screen.
                 onKeyChanged: rebuild()

@@ -20,6 +20,7 @@ Row {
         height: 44
         ToolTip.visible: hovered
         ToolTip.text: opener.tooltip
+        text: opener.tooltip // said by a screen reader, the badge with it
         onClicked: opener.open()
 
         VelkAppsButtonController {
@@ -58,6 +59,7 @@ Row {
                 color: Theme.red
                 Label {
                     id: badgeText
+                    Accessible.ignored: true
                     anchors.centerIn: parent
                     text: opener.badge
                     color: "white"

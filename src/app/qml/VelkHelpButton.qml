@@ -12,6 +12,7 @@ ToolButton {
     height: 44
     ToolTip.visible: hovered
     ToolTip.text: opener.tooltip
+    text: opener.tooltip // said by a screen reader
     onClicked: opener.open()
 
     VelkHelpButtonController {
@@ -21,6 +22,7 @@ ToolButton {
 
     contentItem: Item {
         Label {
+            Accessible.ignored: true
             anchors.centerIn: parent
             text: opener.icon
             font.pixelSize: 20

@@ -76,6 +76,12 @@ QColor HomeShell::queueBadgeColor() const {
 QString HomeShell::queueTip() const {
     return t(QStringLiteral("Deliveries waiting to be sent"));
 }
+QString HomeShell::queueAbout() const {
+    if (!showQueue())
+        return {};
+    const QString count = QString::number(queueCount());
+    return queueRefused() ? count + QStringLiteral(" · ") + t(QStringLiteral("Refused — open it")) : count;
+}
 QString HomeShell::jobsText() const {
     return t(QStringLiteral("Jobs"));
 }
@@ -93,6 +99,19 @@ int HomeShell::runsCount() const {
 bool HomeShell::cashDot() const {
     const Json *amount = app() ? member(app()->context().jobs.cash(), "amount") : nullptr;
     return amount && toD(*amount) > 0;
+}
+
+QString HomeShell::jobsAbout() const {
+    const int runs = runsCount();
+    return runs > 0 ? t(QStringLiteral("Out for delivery")) + QStringLiteral(" (") + QString::number(runs) +
+                          QLatin1Char(')')
+                    : QString();
+}
+
+QString HomeShell::moneyAbout() const {
+    return cashDot() ? t(QStringLiteral("Cash with you")) + QStringLiteral(": ") +
+                           money(toD(app()->context().jobs.cash(), "amount"))
+                     : QString();
 }
 
 void HomeShell::start() {

@@ -29,12 +29,17 @@ class HomeShell : public ScreenController {
     Q_PROPERTY(QString queueIcon READ queueIcon NOTIFY changed)
     Q_PROPERTY(QColor queueBadgeColor READ queueBadgeColor NOTIFY changed)
     Q_PROPERTY(QString queueTip READ queueTip NOTIFY changed)
-    // The bottom navigation: labels, the number of runs on Jobs, the cash dot on Money.
+    // What a screen reader says after the button's name: the badge, and that one was refused.
+    Q_PROPERTY(QString queueAbout READ queueAbout NOTIFY changed)
+    // The bottom navigation: labels, the number of runs on Jobs, the cash dot on Money, and
+    // what a screen reader says of the badge and the dot after a tab's name.
     Q_PROPERTY(QString jobsText READ jobsText NOTIFY changed)
     Q_PROPERTY(QString moneyText READ moneyText NOTIFY changed)
     Q_PROPERTY(QString meText READ meText NOTIFY changed)
     Q_PROPERTY(int runsCount READ runsCount NOTIFY changed)
     Q_PROPERTY(bool cashDot READ cashDot NOTIFY changed)
+    Q_PROPERTY(QString jobsAbout READ jobsAbout NOTIFY changed)
+    Q_PROPERTY(QString moneyAbout READ moneyAbout NOTIFY changed)
 public:
     explicit HomeShell(QObject *parent = nullptr);
     explicit HomeShell(DeliveryApp &app, QObject *parent = nullptr);
@@ -53,11 +58,14 @@ public:
     QString queueIcon() const;
     QColor queueBadgeColor() const;
     QString queueTip() const;
+    QString queueAbout() const;
     QString jobsText() const;
     QString moneyText() const;
     QString meText() const;
     int runsCount() const;
     bool cashDot() const;
+    QString jobsAbout() const;
+    QString moneyAbout() const;
 
     // The view's actions: `start` once its first frame is drawn, `sendQueue` from the button.
     Q_INVOKABLE void start();

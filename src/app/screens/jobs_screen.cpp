@@ -45,6 +45,24 @@ QString itemsOf(const Json &record) {
     return text(record, "count") + QLatin1Char(' ') + t(QStringLiteral("items"));
 }
 
+// What a screen reader says for a card read as one: the parts it shows, in order, without the
+// empty ones and without saying one twice ("K-1, Ravi, Collect ₹349.50, Code sent").
+QString spoken(const QStringList &parts) {
+    QStringList said;
+    for (const QString &part : parts) {
+        if (!part.isEmpty() && !said.contains(part))
+            said << part;
+    }
+    return said.join(QStringLiteral(", "));
+}
+
+QStringList chipTexts(const QVariantList &chips) {
+    QStringList texts;
+    for (const QVariant &chip : chips)
+        texts << chip.toMap().value(QStringLiteral("text")).toString();
+    return texts;
+}
+
 } // namespace
 
 JobsScreen::JobsScreen(QObject *parent) : ScreenController(parent) {}
@@ -108,10 +126,14 @@ JobsRow JobsScreen::_runCard(const Json &run, const PodQueue &queue, qsizetype p
     else if (flag(run, "otp_sent"))
         chips << _chip(t(QStringLiteral("Code sent")), palette::cyan);
     QVariantMap fields = idField(run);
+    const QString title = either(text(run, "name"), text(run, "order_no"));
+    const QString subtitle = present(run, "address") ? text(run, "address") : text(run, "area");
     fields.insert(
-        {{QStringLiteral("title"), either(text(run, "name"), text(run, "order_no"))},
-         {QStringLiteral("subtitle"), present(run, "address") ? text(run, "address") : text(run, "area")},
-         {QStringLiteral("chips"), chips}});
+        {{QStringLiteral("title"), title},
+         {QStringLiteral("subtitle"), subtitle},
+         {QStringLiteral("chips"), chips},
+         {QStringLiteral("spoken"), spoken(QStringList{text(run, "order_no"), title} + chipTexts(chips))},
+         {QStringLiteral("spokenMore"), subtitle}});
     return row(QStringLiteral("run"), rowKey(QStringLiteral("run-"), run, place), std::move(fields));
 }
 
@@ -176,11 +198,15 @@ QList<JobsRow> JobsScreen::build() const {
         for (qsizetype i = 0; i < jobs.waiting().size(); ++i) {
             const Json &job = jobs.waiting()[i];
             QVariantMap fields = idField(job);
-            fields.insert(
-                {{QStringLiteral("title"), QString(text(job, "order_no") + sep + text(job, "area"))},
-                 {QStringLiteral("subtitle"),
-                  t(QStringLiteral("Go to the store — they hand it over and ask for your pickup code."))},
-                 {QStringLiteral("fee"), present(job, "fee") ? moneyOf(job, "fee") : QString()}});
+            const QString title = text(job, "order_no") + sep + text(job, "area");
+            const QString subtitle =
+                t(QStringLiteral("Go to the store — they hand it over and ask for your pickup code."));
+            const QString fee = present(job, "fee") ? moneyOf(job, "fee") : QString();
+            fields.insert({{QStringLiteral("title"), title},
+                           {QStringLiteral("subtitle"), subtitle},
+                           {QStringLiteral("fee"), fee},
+                           {QStringLiteral("spoken"), spoken({title, fee})},
+                           {QStringLiteral("spokenMore"), subtitle}});
             rows << row(QStringLiteral("wait"), rowKey(QStringLiteral("wait-"), job, i), std::move(fields));
         }
     }
@@ -190,10 +216,13 @@ QList<JobsRow> JobsScreen::build() const {
         for (qsizetype i = 0; i < jobs.pickups().size(); ++i) {
             const Json &pickup = jobs.pickups()[i];
             QVariantMap fields = idField(pickup);
-            fields.insert(
-                {{QStringLiteral("title"), either(text(pickup, "name"), text(pickup, "return_no"))},
-                 {QStringLiteral("subtitle"), QString(text(pickup, "return_no") + sep + itemsOf(pickup) +
-                                                      QLatin1Char('\n') + text(pickup, "address"))}});
+            const QString title = either(text(pickup, "name"), text(pickup, "return_no"));
+            const QString subtitle = text(pickup, "return_no") + sep + itemsOf(pickup) + QLatin1Char('\n') +
+                                     text(pickup, "address");
+            fields.insert({{QStringLiteral("title"), title},
+                           {QStringLiteral("subtitle"), subtitle},
+                           {QStringLiteral("spoken"), spoken({text(pickup, "return_no"), title})},
+                           {QStringLiteral("spokenMore"), subtitle}});
             rows << row(QStringLiteral("pickup"), rowKey(QStringLiteral("pickup-"), pickup, i),
                         std::move(fields));
         }
@@ -208,11 +237,15 @@ QList<JobsRow> JobsScreen::build() const {
                 facts << text(job, "km") + QLatin1Char(' ') + t(QStringLiteral("km"));
             if (flag(job, "cod"))
                 facts << t(QStringLiteral("collect")) + QLatin1Char(' ') + moneyOf(job, "collect");
+            const QString title = either(text(job, "area"), text(job, "order_no"));
+            const QString fee = moneyOf(job, "fee");
+            // The job that "Accept" takes, said with the button.
             rows << row(QStringLiteral("job"), QStringLiteral("job-") + QString::number(id),
                         {{QStringLiteral("id"), id},
-                         {QStringLiteral("title"), either(text(job, "area"), text(job, "order_no"))},
+                         {QStringLiteral("title"), title},
                          {QStringLiteral("facts"), facts.join(sep)},
-                         {QStringLiteral("fee"), moneyOf(job, "fee")},
+                         {QStringLiteral("fee"), fee},
+                         {QStringLiteral("spoken"), spoken({title, facts.join(sep), fee})},
                          {QStringLiteral("accepting"), m_accepting.contains(id)}});
         }
     }

@@ -3,6 +3,7 @@
 import QtQuick
 
 TextEdit {
+    textFormat: TextEdit.PlainText // an address is the customer's own words, shown as written
     readOnly: true
     selectByMouse: true
     Accessible.role: Accessible.StaticText
