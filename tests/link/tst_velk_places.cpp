@@ -416,6 +416,32 @@ private Q_SLOTS:
         QCOMPARE(card.value(u"picture"_s).toString(), picture);
     }
 
+    // A pop-up is named, for a screen reader, by the first text its item shows.
+    void aPopUpIsNamedByWhatItShows_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain: its title")
+            << u"{\"title\":\"Rain bonus\",\"text\":\"B\"}"_s << u"Rain bonus"_s;
+        QTest::newRow("plain without a title: its text") << u"{\"text\":\"Ride safe\"}"_s << u"Ride safe"_s;
+        QTest::newRow("picture: its alt text")
+            << u"{\"type\":\"image\",\"title\":\"T\",\"alt\":\"Helmet\"}"_s << u"Helmet"_s;
+        QTest::newRow("picture without one: its caption")
+            << u"{\"type\":\"image\",\"caption\":\"Helmet on\"}"_s << u"Helmet on"_s;
+        QTest::newRow("video: its title") << u"{\"type\":\"video\",\"title\":\"Watch\"}"_s << u"Watch"_s;
+        QTest::newRow("video without one: nothing, not the arrow") << u"{\"type\":\"video\"}"_s << QString();
+        QTest::newRow("quote: the words") << u"{\"type\":\"quote\",\"text\":\"Go\"}"_s << u"“Go”"_s;
+        QTest::newRow("buttons: the first")
+            << u"{\"type\":\"buttons\",\"title\":\"T\",\"items\":[{\"label\":\"One\"},{\"label\":\"Two\"}]}"_s
+            << u"One"_s;
+        QTest::newRow("cards without a title: the first card's")
+            << u"{\"type\":\"cards\",\"items\":[{\"title\":\" Seal \"}]}"_s << u"Seal"_s;
+    }
+    void aPopUpIsNamedByWhatItShows() {
+        QFETCH(QString, item);
+        QFETCH(QString, name);
+        QCOMPARE(VelkPlaceView::of(Json::parse(item.toStdString())).spoken, name);
+    }
+
     void countdownTexts_data() {
         QTest::addColumn<QString>("until");
         QTest::addColumn<QString>("text");

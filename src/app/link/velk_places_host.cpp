@@ -144,6 +144,16 @@ VelkPlaceView VelkPlaceView::of(const Json &item) {
     view.showText = !view.text.isEmpty();
     if ((view.kind == Kind::Plain || view.kind == Kind::Countdown) && !label.isEmpty())
         view.button = VelkPlaceButton{label, s(item, "url"), true};
+    const QString videoTitle = view.kind == Kind::Video ? title : QString(); // not the bare "▶"
+    const QString firstButton = view.buttons.isEmpty() ? QString() : view.buttons.first().label;
+    const QString firstCard = view.cards.isEmpty() ? QString() : view.cards.first().title.trimmed();
+    for (const QString &shown : {view.title, view.text, view.pictureAlt, view.caption, videoTitle, view.quote,
+                                 firstButton, firstCard}) {
+        if (!shown.isEmpty()) {
+            view.spoken = shown;
+            break;
+        }
+    }
     return view;
 }
 
@@ -177,6 +187,7 @@ QVariantMap VelkPlaceView::toVariant() const {
         {QStringLiteral("cards"), variants(cards)},
         {QStringLiteral("quote"), quote},
         {QStringLiteral("quoteBy"), quoteBy},
+        {QStringLiteral("spoken"), spoken},
     };
 }
 

@@ -70,6 +70,8 @@ struct VelkPlaceView {
     QList<VelkPlaceButton> buttons;                    // "buttons", empty labels left out
     QList<VelkPlaceCard> cards;                        // "cards" and "slider"
     QString quote, quoteBy;                            // "quote": the words in quotes, "— " + by
+    // What a screen reader names a pop-up of this item by: the first of the texts it shows.
+    QString spoken;
 
     static VelkPlaceView of(const Json &item);
     static QString kindName(Kind kind);

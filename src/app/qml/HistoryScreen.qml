@@ -23,6 +23,8 @@ HudBackground {
             x: 4
             width: 44
             height: 44
+            text: qsTr("Back") // said by a screen reader; the button shows its arrow
+            display: ToolButton.IconOnly
             onClicked: page.app.navigator.close(page.request)
             HudIcon {
                 anchors.centerIn: parent

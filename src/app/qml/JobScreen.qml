@@ -162,17 +162,8 @@ HudBackground {
                     icon: modelData.icon
                     iconColor: Theme.cyan
                     title: modelData.title
-                    trailing: TextEdit {
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.WrapAnywhere
-                        readOnly: true
-                        selectByMouse: true
+                    trailing: CodeText {
                         text: modelData.code
-                        color: Theme.lime
-                        selectionColor: Theme.alpha(Theme.lime, 0.35)
-                        font.pixelSize: 22
-                        font.weight: 900
-                        font.letterSpacing: 2
                     }
                 }
             }

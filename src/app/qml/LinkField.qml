@@ -55,6 +55,9 @@ Item {
             placeholderText: field.floating ? field.hint : ""
             leftPadding: 44
             rightPadding: 48
+            // Named by the label above it, whether it floats or not.
+            Accessible.name: field.label
+            Accessible.description: field.hint
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             Keys.onReturnPressed: field.submitted()
             Keys.onEnterPressed: field.submitted()
@@ -108,6 +111,7 @@ Item {
         y: field.labelRoom + Math.max(4, input.topPadding - 9)
         focusPolicy: Qt.NoFocus
         onClicked: field.pasteRequested()
+        text: field.pasteTip
         ToolTip.visible: hovered
         ToolTip.text: field.pasteTip
         ToolTip.delay: 500

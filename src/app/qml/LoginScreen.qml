@@ -126,9 +126,14 @@ HudBackground {
                     width: parent.width
                     highlighted: true
                     enabled: controller.canSubmit
-                    text: controller.busy ? "" : controller.signInText
+                    // While signing in a small progress indicator takes the label's place; the
+                    // button keeps its name for a screen reader, which hears that it waits.
+                    text: controller.signInText
+                    busy: controller.busy
+                    contentItem.visible: !controller.busy
                     onClicked: controller.submit()
                     BusyIndicator {
+                        Accessible.ignored: true
                         anchors.centerIn: parent
                         width: 22
                         height: 22

@@ -61,13 +61,11 @@ HudPanel {
                 }
             }
         }
-        TextEdit {
+        SelectableText {
             objectName: header.key + "-address"
             textFormat: TextEdit.PlainText
             width: parent.width
             visible: text !== ""
-            readOnly: true
-            selectByMouse: true
             wrapMode: Text.Wrap
             text: header.controller ? header.controller.address : ""
             color: Theme.muted

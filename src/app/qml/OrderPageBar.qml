@@ -16,6 +16,8 @@ ToolBar {
         x: 4
         width: 44
         height: 44
+        text: qsTr("Back") // said by a screen reader; the button shows its arrow
+        display: ToolButton.IconOnly
         onClicked: bar.back()
         HudIcon {
             anchors.centerIn: parent

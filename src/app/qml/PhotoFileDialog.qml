@@ -85,7 +85,7 @@ Popup {
                 id: back
                 objectName: "photo-picker-back"
                 anchors.verticalCenter: parent.verticalCenter
-                Accessible.name: qsTr("Back")
+                text: qsTr("Back") // said by a screen reader; the button shows its arrow
                 onClicked: page.close()
                 contentItem: HudIcon {
                     implicitWidth: 24
@@ -116,7 +116,7 @@ Popup {
             objectName: "photo-picker-up"
             anchors.verticalCenter: parent.verticalCenter
             enabled: files.parentFolder.toString() !== ""
-            Accessible.name: qsTr("Up one folder")
+            text: qsTr("Up one folder") // said by a screen reader; the button shows its arrow
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Up one folder")
             onClicked: page.up()
@@ -177,6 +177,12 @@ Popup {
             objectName: "photo-picker-tile-" + fileName
             width: grid.cellWidth
             height: grid.cellHeight
+            // One button to a screen reader, named by the file or folder. The tile the arrows
+            // move to takes the focus within the grid, so a reader follows them.
+            focus: GridView.isCurrentItem
+            Accessible.role: Accessible.Button
+            Accessible.name: fileName
+            Accessible.onPressAction: page.openTile(index)
 
             Rectangle {
                 id: card
@@ -214,6 +220,7 @@ Popup {
                     }
                 }
                 Label {
+                    Accessible.ignored: true // the tile's name
                     anchors.top: preview.bottom
                     anchors.topMargin: 6
                     x: 8

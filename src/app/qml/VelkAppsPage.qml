@@ -213,6 +213,8 @@ HudBackground {
                             width: 36
                             height: 36
                             visible: page.controller ? !page.controller.checking : false
+                            text: page.controller ? page.controller.checkAgainText : "" // said by a screen reader
+                            display: ToolButton.IconOnly
                             ToolTip.visible: hovered
                             ToolTip.text: page.controller ? page.controller.checkAgainText : ""
                             onClicked: page.controller.checkUpdates()
@@ -328,8 +330,14 @@ HudBackground {
                             color: tileArea.containsMouse ? Theme.alpha(Theme.cyan, 0.08) : Theme.cardColor
                             border.width: 1
                             border.color: Theme.cardOutline
+                            // One button to a screen reader: the app's name, then what it is for.
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.name
+                            Accessible.description: modelData.about
+                            Accessible.onPressAction: page.controller.openApp(tile.modelData.id)
                             Label {
                                 id: tileEmoji
+                                Accessible.ignored: true // a picture
                                 x: 12
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, 40) // an emoji's room, whatever the registry sends
@@ -345,12 +353,14 @@ HudBackground {
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 Label {
+                                    Accessible.ignored: true // the tile says it
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: tile.modelData.name
                                     font.weight: Font.Bold
                                 }
                                 Label {
+                                    Accessible.ignored: true
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: tile.modelData.about

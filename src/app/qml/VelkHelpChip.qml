@@ -16,6 +16,7 @@ T.AbstractButton {
     implicitWidth: metrics.advanceWidth + 1 + leftPadding + rightPadding
     implicitHeight: label.implicitHeight + topPadding + bottomPadding
     font.pixelSize: 12
+    Accessible.name: text
 
     TextMetrics { // the label's width on one line
         id: metrics

@@ -10,6 +10,7 @@ TextField {
     property string icon: ""
 
     leftPadding: Theme.inputPadding + (icon !== "" ? 28 : 0)
+    Accessible.name: hint
     implicitHeight: Math.max(48, hintText.implicitHeight + topPadding + bottomPadding)
 
     HudIcon {
@@ -23,6 +24,7 @@ TextField {
     }
     Label {
         id: hintText
+        Accessible.ignored: true // the field's name
         x: field.leftPadding
         y: field.topPadding
         width: field.width - field.leftPadding - field.rightPadding

@@ -84,11 +84,13 @@ HudBackground {
                             text: page.controller ? page.controller.askText : ""
                             // While a question is under way a small progress circle takes the
                             // label's place; the button keeps its size.
+                            busy: busyCircle.visible
                             contentItem.visible: !busyCircle.visible
                             onClicked: page.controller.sendQuestion()
                             BusyIndicator {
                                 id: busyCircle
                                 objectName: "velk-help-asking"
+                                Accessible.ignored: true // the button says it waits
                                 anchors.centerIn: parent
                                 width: 16
                                 height: 16

@@ -1,6 +1,8 @@
 // One help topic as a card that opens and closes: its icon, its title and a two-line summary;
 // opened, the purpose and the steps (numbered), how it works and tips (bulleted). Whether it is
 // open comes from the controller (`topic.expanded`); a tap on the head asks for the other state.
+// A screen reader reads the head as one button, title and summary, pressed while the topic is
+// open (the toolkit's accessible states for QML have no "expanded" of their own).
 import QtQuick
 import Hud
 import Delivery
@@ -31,12 +33,20 @@ Rectangle {
         }
         // The head is a stop of Tab; Space or Enter opens and closes the card.
         activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: card.topic.title || ""
+        Accessible.description: card.topic.summary || ""
+        Accessible.checkable: true
+        Accessible.checked: card.expanded
+        Accessible.onPressAction: card.toggled(!card.expanded)
+        Accessible.onToggleAction: card.toggled(!card.expanded)
         Keys.onSpacePressed: card.toggled(!card.expanded)
         Keys.onReturnPressed: card.toggled(!card.expanded)
         Keys.onEnterPressed: card.toggled(!card.expanded)
         FocusRing { shown: head.activeFocus; radius: Theme.cardRadius }
         Label {
             id: icon
+            Accessible.ignored: true // a picture
             x: 16
             y: 12
             // An emoji; whatever else the service sends keeps to an emoji's room.
@@ -54,6 +64,7 @@ Rectangle {
             y: 12
             spacing: 2
             Label {
+                Accessible.ignored: true // the head says it
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: card.topic.title || ""
@@ -61,6 +72,7 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
             Label {
+                Accessible.ignored: true // the head says it, whole
                 width: parent.width
                 visible: text !== ""
                 wrapMode: Text.Wrap

@@ -1,6 +1,7 @@
 // The cards of a "cards" or "slider" placement: a row that scrolls sideways, each card 190 wide
 // with its picture (cropped to fill) or, without one, its icon and text under its title. A card
-// with a link opens it when tapped.
+// with a link opens it when tapped, or with Space or Enter once Tab reaches it; a screen reader
+// reads such a card as one button.
 import QtQuick
 import Hud
 import Delivery
@@ -25,6 +26,18 @@ ListView {
         color: Theme.cardColor
         border.width: 1
         border.color: Theme.cardOutline
+        readonly property bool opens: modelData.opens === true
+
+        Accessible.ignored: !opens
+        Accessible.role: Accessible.Button
+        Accessible.name: modelData.title
+        Accessible.description: modelData.hasPicture ? "" : modelData.text
+        Accessible.onPressAction: if (opens) list.places.open(modelData.url)
+        activeFocusOnTab: opens
+        Keys.onSpacePressed: list.places.open(modelData.url)
+        Keys.onReturnPressed: list.places.open(modelData.url)
+        Keys.onEnterPressed: list.places.open(modelData.url)
+        FocusRing { shown: card.activeFocus }
 
         Column {
             x: 8
@@ -47,6 +60,7 @@ ListView {
                 textFormat: Text.PlainText
                 width: Math.min(implicitWidth, parent.width)
                 elide: Text.ElideRight
+                Accessible.ignored: true // a picture
                 visible: !card.modelData.hasPicture && card.modelData.icon !== ""
                 text: card.modelData.icon
                 font.pixelSize: 24
@@ -54,6 +68,7 @@ ListView {
             }
             Label {
                 id: title
+                Accessible.ignored: card.opens
                 width: parent.width
                 visible: text !== ""
                 text: card.modelData.title
@@ -64,6 +79,7 @@ ListView {
                 elide: Text.ElideRight
             }
             Label {
+                Accessible.ignored: card.opens
                 width: parent.width
                 visible: !card.modelData.hasPicture && text !== ""
                 text: card.modelData.text
@@ -76,7 +92,7 @@ ListView {
         }
 
         TapHandler {
-            enabled: card.modelData.opens
+            enabled: card.opens
             onTapped: list.places.open(card.modelData.url)
         }
     }

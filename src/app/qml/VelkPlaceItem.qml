@@ -68,8 +68,10 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
             asynchronous: true
-            Accessible.role: Accessible.Graphic
+            // A picture that opens its link is a link to a screen reader.
+            Accessible.role: item.row.pictureLink !== "" ? Accessible.Link : Accessible.Graphic
             Accessible.name: item.row.pictureAlt
+            Accessible.onPressAction: if (item.row.pictureLink !== "") item.places.open(item.row.pictureLink)
             TapHandler {
                 enabled: item.row.pictureLink !== ""
                 onTapped: item.places.open(item.row.pictureLink)
@@ -184,7 +186,7 @@ Rectangle {
         y: item.topPad - 4
         width: 40
         height: 40
-        Accessible.name: qsTr("Close")
+        text: qsTr("Close") // said by a screen reader; the button shows its icon
         contentItem: HudIcon {
             implicitWidth: 20
             implicitHeight: 20

@@ -1,16 +1,26 @@
 // The placement pop-up over the whole window: black at 54 % that takes every tap, and in its
 // middle a card at most 520 wide holding one full-size item, which scrolls when it is taller
-// than the window. Only the item's close button ends it.
+// than the window. Only the item's close button ends it. A screen reader takes it as a dialog
+// named by the item; it takes the keyboard's focus while it shows and gives it back after.
 import QtQuick
 import Hud
 import Delivery
 
-Item {
+FocusScope {
     id: popup
     property var row: ({})
     property VelkPlaces places
     property real topInset: 0
     property real bottomInset: 0
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: row.spoken || ""
+    property Item focusBefore: null
+    Component.onCompleted: {
+        focusBefore = Window.activeFocusItem
+        forceActiveFocus()
+    }
+    Component.onDestruction: if (focusBefore) focusBefore.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent
@@ -20,6 +30,7 @@ Item {
     MouseArea {
         objectName: "velk-places-veil"
         anchors.fill: parent
+        Accessible.ignored: true // it only keeps the page from taps
         acceptedButtons: Qt.AllButtons
         hoverEnabled: true
         preventStealing: true
