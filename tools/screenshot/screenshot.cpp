@@ -2,7 +2,7 @@
 // without a display.
 //
 //   screenshot --out docs/login.png [--size 1280x720] [--lang hi] [--scenario first-run]
-//              [--view ViewName [--id N]] [--tab ViewName] [--markup]
+//              [--view ViewName [--id N]] [--tab ViewName] [--markup] [--accessibility]
 //
 // Scenarios seed the fake device (see scenarios.cpp); the service is unreachable, so what is
 // shown is exactly what the device holds, unless the scenario gives answers of its own, which a
@@ -10,6 +10,9 @@
 // screen (--id names the record of a job or return pickup page); --tab shows one of the home tabs on its own, in place of the screen.
 // --markup plants markup in every text from outside (bold, a colour and a picture at an address
 // that refuses), to show that it stands as its letters.
+// --accessibility prints what a screen reader finds in the scene (its accessibility tree, in
+// reading order); --out is then optional.
+#include "accessibility.h"
 #include "scenarios.h"
 #include "stage.h"
 
@@ -38,11 +41,14 @@ int main(int argc, char **argv) {
                     QStringLiteral("id")});
     args.addOption({QStringLiteral("tab"), QStringLiteral("A home tab to show on its own."), QStringLiteral("name")});
     args.addOption({QStringLiteral("markup"), QStringLiteral("Plant markup in every text from outside.")});
+    args.addOption({QStringLiteral("accessibility"),
+                    QStringLiteral("Print what a screen reader finds in the scene.")});
     args.process(app);
 
     const QStringList size = args.value(QStringLiteral("size")).split(QLatin1Char('x'));
-    if (!args.isSet(QStringLiteral("out")) || size.size() != 2) {
-        std::fputs("screenshot: --out and a size WxH are needed\n", stderr);
+    const bool tree = args.isSet(QStringLiteral("accessibility"));
+    if ((!args.isSet(QStringLiteral("out")) && !tree) || size.size() != 2) {
+        std::fputs("screenshot: --out (or --accessibility) and a size WxH are needed\n", stderr);
         return 2;
     }
     StageOptions options;
@@ -62,6 +68,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     stage->settle();
+    if (tree) {
+        turnOnAccessibility(stage->window);
+        std::fputs(qPrintable(readout(accessibleTree(stage->window))), stdout);
+        if (!args.isSet(QStringLiteral("out")))
+            return 0;
+    }
     const QImage shot = stage->window.grabWindow();
     if (shot.isNull() || !shot.save(args.value(QStringLiteral("out")))) {
         std::fputs("screenshot: could not render or write the picture\n", stderr);

@@ -114,6 +114,9 @@ Stage::Stage(const StageOptions &options) {
         if (!tab)
             throw std::invalid_argument("no such tab: " + component.errorString().toStdString());
         auto *screen = run->rootItem->findChild<QQuickItem *>(QStringLiteral("screen"));
+        // In place of the screen: what the screen shows is hidden under it.
+        if (auto *shown = screen->property("item").value<QQuickItem *>())
+            shown->setVisible(false);
         // The screen takes the window's size only once laid out; the tab has it from the start.
         tab->setSize(window.size());
         tab->setParent(screen);
