@@ -97,15 +97,12 @@ HudBackground {
                             // A number longer than the row wraps within it.
                             implicitWidth: Math.min(storeNumber.implicitWidth, parent.width)
                             height: Math.max(storeCall.height, storeNumber.height)
-                            TextEdit {
+                            SelectableText {
                                 id: storeNumber
                                 objectName: "pending-store-phone"
                                 width: parent.width
                                 wrapMode: TextEdit.WrapAnywhere
                                 anchors.verticalCenter: parent.verticalCenter
-                                readOnly: true
-                                selectByMouse: true
-                                textFormat: TextEdit.PlainText
                                 text: controller.storePhone
                                 color: Theme.onSurface
                                 selectionColor: Theme.alpha(Theme.lime, 0.35)
