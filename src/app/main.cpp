@@ -48,6 +48,16 @@ void prepareFontsInBackground() {
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
+// QtQuick's own QML types, known before the start first waits. The toolkit resolves the type of
+// an item's accessibility properties once, the first time it looks for one: a screen reader that
+// looks at the window while the start waits (for the catalogue, the session) would otherwise have
+// it resolved before anything imported QtQuick, and no element would have a name for the run.
+void importQtQuick(QQmlEngine &engine) {
+    QQmlComponent quick(&engine);
+    quick.setData("import QtQuick\nQtObject {}\n", QUrl());
+    delete quick.create();
+}
+
 QQuickItem *makeRootView(QQmlEngine &engine, DeliveryApp &app, QQuickWindow *window) {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Delivery/Root.qml")));
     if (!component.isReady()) // creating from a component that is not ready crashes in Qt 6.4
@@ -129,6 +139,7 @@ QCoro::Task<AppRuntime *> startApp(Platform platform, QQmlEngine &engine, QQuick
     keepHeapSmall();
     prepareFontsInBackground();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    importQtQuick(engine);
     selectHudStyle();
     QCoreApplication::installTranslator(new CatalogTranslator(&engine));
 

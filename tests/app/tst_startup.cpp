@@ -66,6 +66,25 @@ private Q_SLOTS:
         m_server.reset();
     }
 
+    // First, before any view is made. A screen reader may look at the window while the start
+    // waits (for the catalogue, the session); the toolkit then resolves its accessibility type
+    // once for the whole run, and finds it only when its own QML types are known by then.
+    void theToolkitsTypesAreKnownWhenTheStartFirstWaits() {
+        QCOMPARE(qmlTypeId("QtQuick", 6, 0, "Item"), -1); // nothing has imported it yet
+        static int whenTheCatalogueCame = -2;
+        QLoggingCategory::setFilterRules(QStringLiteral("delivery.startup.info=true"));
+        const QtMessageHandler before =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
+                if (line.startsWith(QLatin1String("catalogue ")))
+                    whenTheCatalogueCame = qmlTypeId("QtQuick", 6, 0, "Item");
+            });
+        AppRuntime *run = start();
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(run->rootItem);
+        QVERIFY2(whenTheCatalogueCame >= 0, "QtQuick's types were not known after the start's first wait");
+    }
+
     void firstRunShowsTheLoginScreenInEnglish() {
         AppRuntime *run = start();
         QVERIFY(run);
