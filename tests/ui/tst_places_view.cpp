@@ -10,6 +10,7 @@
 #include "support/fake_platform.h"
 #include "support/scene.h"
 #include "support/scripted_server.h"
+#include "ui/focus_chain.h"
 
 #include <QAccessible>
 #include <QPointingDevice>
@@ -118,6 +119,7 @@ private Q_SLOTS:
                    " onClicked: page.taps++ }\n"
                    "  Flickable { objectName: 'test-list'; y: 220; width: parent.width; height: 300;"
                    " contentHeight: 3000; Rectangle { width: 50; height: 3000; color: 'gold' } }\n"
+                   "  Item { objectName: 'test-stop'; y: 540; width: 20; height: 20; activeFocusOnTab: true }\n"
                    "}\n");
     }
 
@@ -262,6 +264,28 @@ private Q_SLOTS:
         QVERIFY(testing::click(*m_window, find("test-tap")));
         QTRY_COMPARE(page->property("taps").toInt(), 1);
         QCOMPARE(m_device->prefs->values.value(u"velk.places.closed.pop-1"_s).toString(), u"2026-12-16"_s);
+    }
+
+    // The keyboard as well: the pop-up takes the focus when it shows, Tab goes round its own
+    // controls (here its close button alone) and never into the page beneath, and Space on the
+    // close button shows the next one.
+    void thePopUpHoldsTheKeyboard() {
+        start("[" + kPopup1 + "," + kPopup2 + "]");
+        QQuickItem *page = pushTestPage();
+        QTRY_VERIFY(shown("velk-places-popup"));
+        QQuickItem *popup = find("velk-places-popup");
+        QTRY_VERIFY(popup->hasActiveFocus());
+        QQuickItem *close = find("velk-place-close-pop-1");
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QTRY_COMPARE(m_window->activeFocusItem(), close);
+        }
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab);
+        QCOMPARE(m_window->activeFocusItem(), close);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(shown("velk-place-pop-2"));
+        QVERIFY(FocusChain::within(popup, m_window->activeFocusItem()));
+        QVERIFY(!FocusChain::within(page, m_window->activeFocusItem()));
     }
 
     // Ctrl + wheel magnifies around the pointer; the badge shows the magnification 6 units under

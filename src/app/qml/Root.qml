@@ -190,25 +190,8 @@ Item {
 
     // Tab and Shift+Tab stay within the sheet or dialog on top, going round its controls in
     // order, as in any modal window. (Pop-ups over it keep their own Tab.)
-    readonly property bool focusInLayer: topLayer !== null && within(topLayer, Window.activeFocusItem)
-    function within(holder, item) {
-        for (let at = item; at; at = at.parent)
-            if (at === holder)
-                return true
-        return false
-    }
-    function tabWithinLayer(forward) {
-        const stops = []
-        for (let item = topLayer.nextItemInFocusChain(true); item && item !== topLayer && within(topLayer, item)
-                 && stops.indexOf(item) < 0; item = item.nextItemInFocusChain(true))
-            stops.push(item)
-        if (stops.length === 0)
-            return
-        const at = stops.indexOf(Window.activeFocusItem)
-        const next = at < 0 ? stops[forward ? 0 : stops.length - 1]
-                            : stops[(at + (forward ? 1 : stops.length - 1)) % stops.length]
-        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-    }
+    readonly property bool focusInLayer: topLayer !== null && FocusChain.within(topLayer, Window.activeFocusItem)
+    function tabWithinLayer(forward) { FocusChain.moveWithin(topLayer, forward) }
     Shortcut {
         sequences: ["Tab"]
         enabled: root.focusInLayer

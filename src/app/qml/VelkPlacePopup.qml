@@ -21,6 +21,19 @@ FocusScope {
         forceActiveFocus()
     }
     Component.onDestruction: if (focusBefore) focusBefore.forceActiveFocus()
+    // Tab and Shift+Tab stay in it: the page beneath cannot be used while it shows. (A control
+    // moves the focus on Tab itself; a shortcut comes before it.)
+    readonly property bool focusInside: FocusChain.within(popup, Window.activeFocusItem)
+    Shortcut {
+        sequences: ["Tab"]
+        enabled: popup.focusInside
+        onActivated: FocusChain.moveWithin(popup, true)
+    }
+    Shortcut {
+        sequences: ["Backtab", "Shift+Backtab"]
+        enabled: popup.focusInside
+        onActivated: FocusChain.moveWithin(popup, false)
+    }
 
     Rectangle {
         anchors.fill: parent

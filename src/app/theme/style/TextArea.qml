@@ -29,6 +29,10 @@ T.TextArea {
     placeholderTextColor: Theme.alpha(Theme.muted, 0.7)
     // A screen reader names the field by its label, or by its hint when it has none.
     Accessible.name: label !== "" ? label : placeholderText
+    // Tab goes on to the next control and Shift+Tab back, as from any field: what the partner
+    // writes here (a link, a message) holds no tabs, and the keyboard is never held in the box.
+    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     PlaceholderText {
         id: placeholder
