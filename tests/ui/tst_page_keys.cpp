@@ -9,6 +9,7 @@
 #include "support/app_fixture.h"
 #include "support/await.h"
 #include "support/scene.h"
+#include "ui/focus_chain.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,10 +32,12 @@ class TestPageKeys : public QObject {
     QQuickItem *find(const QString &name) const { return testing::findItem(m_window->contentItem(), name); }
     int depth() const { return find(QStringLiteral("pages"))->property("depth").toInt(); }
     void pushHistory() {
-        startDetached(m_run->navigator.push(QStringLiteral("HistoryScreen"), new HistoryScreen(*m_run->root, m_run)),
-                      "test page");
+        startDetached(
+            m_run->navigator.push(QStringLiteral("HistoryScreen"), new HistoryScreen(*m_run->root, m_run)),
+            "test page");
         QTRY_COMPARE(depth(), 1);
-        QTRY_VERIFY(find(QStringLiteral("history-back")) && find(QStringLiteral("history-back"))->isVisible());
+        QTRY_VERIFY(find(QStringLiteral("history-back")) &&
+                    find(QStringLiteral("history-back"))->isVisible());
         QTest::qWait(400); // the push transition
     }
 
@@ -77,9 +80,32 @@ private Q_SLOTS:
         QTRY_COMPARE(depth(), 0);
     }
 
+    // Enter on a run card reached with Tab opens its page with the keyboard's focus in it (a
+    // screen reader reads the page), and going back gives the focus back to the card.
+    void aPageOpenedFromTheKeyboardTakesTheFocusAndGivesItBack() {
+        m_app->device->prefs->values.insert(
+            QStringLiteral("delivery.jobs.17@shop"),
+            QString::fromUtf8(
+                jsonText("{'runs':[{'id':5,'name':'Ravi','order_no':'K-5','status':'dispatched'}]}")));
+        await(m_run->context().jobs.load(QStringLiteral("17@shop")));
+        QTRY_VERIFY(find(QStringLiteral("run-5")));
+        QQuickItem *card = find(QStringLiteral("run-5"));
+        card->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(depth(), 1);
+        QQuickItem *page = find(QStringLiteral("pages"))->property("currentItem").value<QQuickItem *>();
+        QTRY_VERIFY(FocusChain::within(page, m_window->activeFocusItem()));
+        QCOMPARE(m_window->activeFocusItem(), find(QStringLiteral("job-back")));
+        QTest::qWait(400); // the push transition
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(depth(), 0);
+        QTRY_COMPARE(m_window->activeFocusItem(), card);
+    }
+
     void aTextFieldKeepsItsBackspace() {
-        startDetached(m_run->navigator.push(QStringLiteral("VelkHelpPage"), new VelkHelpPage(*m_run->root, m_run)),
-                      "test page");
+        startDetached(
+            m_run->navigator.push(QStringLiteral("VelkHelpPage"), new VelkHelpPage(*m_run->root, m_run)),
+            "test page");
         QQuickItem *search = nullptr;
         QTRY_VERIFY((search = find(QStringLiteral("velk-help-search"))) && search->isVisible());
         QTest::qWait(400);

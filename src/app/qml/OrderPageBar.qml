@@ -8,6 +8,8 @@ ToolBar {
     property string title
     property string key
     signal back()
+    // Named by the page's title: a screen reader says it as the focus comes into the page.
+    Accessible.name: title
 
     ToolButton {
         id: back

@@ -119,10 +119,32 @@ Item {
         return view.indexOf(":") >= 0 ? view : Qt.resolvedUrl(view + ".qml")
     }
 
+    // A page opened from the keyboard takes the keyboard's focus (a screen reader then reads the
+    // page the partner is on), and gives it back to what opened it when it closes; so does a
+    // sheet or a dialog, which takes the focus however it was opened.
+    property var focusBack: ({})
+    function fromKeyboard(item) {
+        return item !== null && (item.visualFocus === true || (item.visualFocus === undefined && item.activeFocusOnTab))
+    }
+    function keepFocusBack(request) {
+        if (fromKeyboard(Window.activeFocusItem))
+            focusBack[request] = Window.activeFocusItem
+    }
+    function giveFocusBack(request) {
+        const back = focusBack[request]
+        delete focusBack[request]
+        if (back && back.visible)
+            back.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     function open(request, kind, view, controller) {
         const props = { app: root.app, controller: controller, request: request }
         if (kind === Navigator.Page) {
-            views[request] = pagesMade().push(viewUrl(view), props)
+            keepFocusBack(request)
+            const page = pagesMade().push(viewUrl(view), props)
+            views[request] = page
+            if (focusBack[request] !== undefined && page)
+                FocusChain.moveWithin(page, true)
             return
         }
         const component = Qt.createComponent(viewUrl(view))
@@ -133,6 +155,7 @@ Item {
         }
         if (layerType === null)
             layerType = Qt.createComponent(viewUrl("PageLayer"))
+        keepFocusBack(request)
         const holder = layerType.createObject(overPages, { request: request, sheet: kind === Navigator.Sheet })
         holder.closed.connect(() => root.closeLayer(holder))
         topLayer = holder
@@ -158,6 +181,7 @@ Item {
             pages.pop()
         else
             pages.clear() // a stack view never pops its last page itself
+        giveFocusBack(request)
         navigator.closed(request, result)
     }
 
@@ -174,6 +198,7 @@ Item {
     property Component layerType: null
     function closeLayer(holder) {
         topLayer = lastOpenLayer()
+        giveFocusBack(holder.request)
         delete views[holder.request]
         navigator.closed(holder.request, holder.result)
         holder.destroy()
