@@ -33,6 +33,9 @@ packages=(
   desktop-file-utils openbox
   # the desktop notifications' tests run their own session bus
   dbus-daemon
+  # what a screen reader hears, checked by hand (scripts/atspi-walk.sh): the accessibility bus,
+  # its Python client, and typed keys
+  at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

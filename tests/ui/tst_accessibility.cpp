@@ -155,9 +155,7 @@ void eachShownItem(const QQuickItem *item, const std::function<void(const QQuick
         eachShownItem(child, visit);
 }
 
-// Every element the partner can use is read as one with a role of its kind and a name. A button
-// is named by its text: once a screen reader is on, the toolkit names it so whatever else it was
-// given.
+// Every element the partner can use is read as one with a role of its kind and a name.
 void checkUsable(const SceneTree &tree, QStringList &faults) {
     eachShownItem(tree.window().contentItem(), [&](const QQuickItem *item) {
         // What is left out on purpose (a veil that only takes taps) is no element.
@@ -173,11 +171,6 @@ void checkUsable(const SceneTree &tree, QStringList &faults) {
                  !(node.role == QAccessible::EditableText && !node.description.trimmed().isEmpty()))
             faults << describe(node.item) + QStringLiteral(": a ") + roleName(node.role) +
                           QStringLiteral(" without a name");
-        if (node.item == item && item->inherits("QQuickAbstractButton") &&
-            node.name != item->property("text").toString())
-            faults << describe(item) + QStringLiteral(": named \"") + node.name +
-                          QStringLiteral("\", which the toolkit replaces by its text \"") +
-                          item->property("text").toString() + QLatin1Char('"');
     });
 }
 
