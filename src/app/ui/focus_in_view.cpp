@@ -1,5 +1,7 @@
 #include "focus_in_view.h"
 
+#include "reading_order.h"
+
 #include <algorithm>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -189,17 +191,7 @@ void FocusInView::orderRows(QQuickItem *root) {
         if (QQmlIncubationController *incubation = engine->incubationController())
             incubation->incubateFor(incubationLimitMs);
     for (QQuickItem *view : views) {
-        auto *content = view->property("contentItem").value<QQuickItem *>();
-        if (!content)
-            continue;
-        const QList<QQuickItem *> rows = content->childItems();
-        QList<QQuickItem *> shown = rows;
-        std::stable_sort(shown.begin(), shown.end(), [](const QQuickItem *a, const QQuickItem *b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
-        if (shown == rows)
-            continue;
-        for (qsizetype i = 1; i < shown.size(); ++i)
-            shown[i]->stackAfter(shown[i - 1]);
+        if (auto *content = view->property("contentItem").value<QQuickItem *>())
+            stackInShownOrder(content);
     }
 }

@@ -10,6 +10,15 @@ QList<QQuickItem *> inShownOrder(QList<QQuickItem *> items) {
     return items;
 }
 
+void stackInShownOrder(QQuickItem *content) {
+    const QList<QQuickItem *> items = content->childItems();
+    const QList<QQuickItem *> ordered = inShownOrder(items);
+    if (ordered == items)
+        return;
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        ordered[i]->stackAfter(ordered[i - 1]);
+}
+
 ReadingOrder::ReadingOrder(QObject *parent) : QObject(parent) {}
 
 void ReadingOrder::setList(QQuickItem *list) {
@@ -40,12 +49,6 @@ void ReadingOrder::restackLater() {
 }
 
 void ReadingOrder::restack() {
-    if (!m_content)
-        return;
-    const QList<QQuickItem *> items = m_content->childItems();
-    const QList<QQuickItem *> ordered = inShownOrder(items);
-    if (ordered == items)
-        return;
-    for (qsizetype i = 1; i < ordered.size(); ++i)
-        ordered[i]->stackAfter(ordered[i - 1]);
+    if (m_content)
+        stackInShownOrder(m_content);
 }

@@ -13,10 +13,13 @@
 // The order of items read top to bottom, and left to right along a line (the rows of a list
 // keep their place across a line only when they share its top).
 QList<QQuickItem *> inShownOrder(QList<QQuickItem *> items);
+// Restacks the items of `content` (a list's content) in the order they are shown. Restacking
+// moves no item: rows do not overlap, so nothing is drawn differently either.
+void stackInShownOrder(QQuickItem *content);
 
 // Watches a list (a Flickable) and, once its content changed, restacks the content's items in
-// the order they are shown. Restacking moves no item: rows do not overlap, so nothing is drawn
-// differently either.
+// the order they are shown (Tab's order follows it too; FocusInView orders every list's rows
+// before Tab as well).
 class ReadingOrder : public QObject {
     Q_OBJECT
     QML_ELEMENT
