@@ -1,7 +1,8 @@
 // One card of the Me tab holding one row: an icon at the start, a title with an optional line
 // under it, and an optional item at the end (the children). Taps go to `clicked` when the row
 // is `tappable`; a screen reader then reads the row as one button named by its title and
-// described by the line under it.
+// described by the line under it. A row whose texts name the item at its end (a switch,
+// `textsInTrailing`) leaves them to it.
 import QtQuick
 import Hud
 import Delivery
@@ -14,6 +15,8 @@ Rectangle {
     property string subtitle
     property color titleColor: Theme.onSurface
     property bool tappable: false
+    property bool textsInTrailing: false
+    readonly property bool textsQuiet: tappable || textsInTrailing
     default property alias trailing: end.data
     signal clicked()
 
@@ -61,7 +64,7 @@ Rectangle {
         spacing: 2
         Label {
             id: title
-            Accessible.ignored: card.tappable
+            Accessible.ignored: card.textsQuiet
             width: parent.width
             text: card.title
             font: Theme.bodyLarge
@@ -69,7 +72,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Label {
-            Accessible.ignored: card.tappable
+            Accessible.ignored: card.textsQuiet
             width: parent.width
             visible: card.subtitle !== ""
             text: card.subtitle

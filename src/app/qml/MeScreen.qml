@@ -145,9 +145,14 @@ HudBackground {
                 icon: "bell"
                 title: controller.notificationsText
                 subtitle: controller.notificationsNote
+                textsInTrailing: true
                 Switch {
                     id: notificationsSwitch
                     objectName: "me-notifications-switch"
+                    // Said by a screen reader: the row's title and the line under it.
+                    text: controller.notificationsText
+                    display: Switch.IconOnly
+                    Accessible.description: controller.notificationsNote
                     checked: controller.notificationsOn
                     onToggled: {
                         controller.setNotificationsOn(checked)
