@@ -44,15 +44,12 @@ HudPanel {
                     id: nameMetrics
                     font: name.font
                 }
-                TextEdit {
+                SelectableText {
                     id: phone
                     objectName: header.key + "-phone"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                    readOnly: true
-                    selectByMouse: true
-                    textFormat: TextEdit.PlainText
                     text: header.controller ? header.controller.phone : ""
                     color: Theme.lime
                     selectionColor: Theme.alpha(Theme.lime, 0.35)
