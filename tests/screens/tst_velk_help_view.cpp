@@ -183,7 +183,8 @@ private Q_SLOTS:
 
     // For a signed-in partner the form starts with their name and phone from their record (to
     // change if they like); in the message box Tab goes on to the buttons, as in every desktop
-    // form, instead of writing a tab into the message.
+    // form, instead of writing a tab into the message, and through them in the order they are
+    // shown (and read): Cancel, then Send.
     void theContactFormStartsWithThePartnerAndTabMovesOn() {
         m_server->on("GET", u"/api/v1/delivery/me"_s,
                      ScriptedReply::json(
@@ -204,9 +205,15 @@ private Q_SLOTS:
         type(u"velk-help-contact-message"_s, u"Late"_s);
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QCOMPARE(textOf(u"velk-help-contact-message"_s), u"Late"_s);
+        QTRY_VERIFY(find(u"velk-help-contact-cancel"_s)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QTRY_VERIFY(find(u"velk-help-contact-send"_s)->hasActiveFocus());
         QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(find(u"velk-help-contact-cancel"_s)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(find(u"velk-help-contact-message"_s)->hasActiveFocus());
+        QCOMPARE(textOf(u"velk-help-contact-message"_s), u"Late"_s);
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QTRY_VERIFY(find(u"velk-help-contact-send"_s)->hasActiveFocus());
         QTest::keyClick(m_window.get(), Qt::Key_Return); // the focused button is pressed

@@ -67,9 +67,6 @@ FocusScope {
                 label: dialog.controller ? dialog.controller.messageLabel : ""
                 // Three lines at first; it grows as the partner writes.
                 implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
-                // Tab goes on to the buttons instead of writing a tab into the message.
-                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
             Flow {
                 anchors.right: parent.right
