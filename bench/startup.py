@@ -37,11 +37,20 @@ STEPS = ("library", "platform", "catalogue", "session", "stores", "root", "first
 
 
 def start_x():
-    display = ":97"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    return display, xvfb
+    """A virtual X server on a display number it picks itself, so that runs beside other people's
+    servers on a shared machine never meet."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise SystemExit("Xvfb did not start")
+        display += chunk
+    os.close(read)
+    return ":" + display.decode().strip(), xvfb
 
 
 def rss_kib(pid):

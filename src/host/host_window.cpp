@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,14 +17,17 @@
 
 namespace {
 
-// The application icon in every size the build rendered from its drawing. Read as PNG by name:
-// a reader left to guess the format first loads every image plugin of the system (SVG, JPEG,
-// GIF, ICO and their libraries), which costs the start-up tens of milliseconds.
+// The application icon in every size the build rendered from its drawing. Read by the toolkit's
+// own PNG reader only: a reader that may detect the format, even one told the format, first
+// loads every image plugin of the system (SVG, JPEG, GIF, ICO and their libraries) to ask each
+// whether it reads PNG, which costs the start-up milliseconds and the run their memory.
 QIcon applicationIcon() {
     QIcon icon;
     const QDir folder(QStringLiteral(":/dropline/icon"), QStringLiteral("*.png"));
     for (const QString &name : folder.entryList(QDir::Files)) {
-        const QImage image(folder.filePath(name), "PNG");
+        QImageReader reader(folder.filePath(name), "PNG");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
     }

@@ -1,11 +1,24 @@
 // A stand-in for the application library, loaded by the real host in tests: it reports what the
-// host handed it (the window's place, frame and icon among it), puts one item into the window, and
-// closes the window once it has been shown.
+// host handed it (the window's place, frame and icon among it, and whether reading the icon
+// loaded image plugins), puts one item into the window, and closes the window once it has been
+// shown.
 #include <cstdio>
 #include <QCoreApplication>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+
+namespace {
+
+// Whether the process has mapped any of the toolkit's image plugins (they live in a folder of
+// that name).
+bool imagePluginsLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT int dropline_app_main(QQmlEngine *engine, QQuickWindow *window, int argc,
                                                const char *const *argv) {
@@ -21,6 +34,7 @@ extern "C" Q_DECL_EXPORT int dropline_app_main(QQmlEngine *engine, QQuickWindow 
     for (const QSize &size : window->icon().availableSizes())
         sizes << QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
     std::printf("icon=%s\n", qPrintable(sizes.join(QLatin1Char(','))));
+    std::printf("image-plugins-loaded=%d\n", imagePluginsLoaded());
     for (int i = 0; i < argc; ++i)
         std::printf("arg=%s\n", argv[i]);
     std::fflush(stdout);

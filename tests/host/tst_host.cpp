@@ -152,6 +152,8 @@ private Q_SLOTS:
             return a.section(QLatin1Char('x'), 0, 0).toInt() < b.section(QLatin1Char('x'), 0, 0).toInt();
         });
         QCOMPARE(sizes, expected);
+        // Read without asking the system's image plugins, which the window has no use for.
+        QVERIFY2(out.contains(QStringLiteral("image-plugins-loaded=0")), qPrintable(out));
     }
 
     // Installed, the command in bin/ is a link to the program in its own folder; the program
