@@ -5,6 +5,7 @@
 #include "window_placement.h"
 
 #include <cstdio>
+#include <future>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
@@ -17,20 +18,27 @@
 
 namespace {
 
-// The application icon in every size the build rendered from its drawing. Read by the toolkit's
-// own PNG reader only: a reader that may detect the format, even one told the format, first
-// loads every image plugin of the system (SVG, JPEG, GIF, ICO and their libraries) to ask each
-// whether it reads PNG, which costs the start-up milliseconds and the run their memory.
-QIcon applicationIcon() {
-    QIcon icon;
+// The pictures of the application icon in every size the build rendered from its drawing. Read
+// by the toolkit's own PNG reader only: a reader that may detect the format, even one told the
+// format, first loads every image plugin of the system (SVG, JPEG, GIF, ICO and their libraries)
+// to ask each whether it reads PNG, which costs the start-up milliseconds and the run their
+// memory.
+QList<QImage> iconImages() {
+    QList<QImage> images;
     const QDir folder(QStringLiteral(":/dropline/icon"), QStringLiteral("*.png"));
     for (const QString &name : folder.entryList(QDir::Files)) {
         QImageReader reader(folder.filePath(name), "PNG");
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+        if (QImage image = reader.read(); !image.isNull())
+            images << std::move(image);
     }
+    return images;
+}
+
+QIcon applicationIcon(const QList<QImage> &images) {
+    QIcon icon;
+    for (const QImage &image : images)
+        icon.addPixmap(QPixmap::fromImage(image)); // pixmaps only on the window's thread
     return icon;
 }
 
@@ -46,9 +54,12 @@ HostWindow::~HostWindow() {
 
 bool HostWindow::create(const QString &title, QPoint origin, QSize size) {
     m_frame = QRect(origin, size);
+    // Decoding the icon's pictures takes a few milliseconds; another thread does it while this
+    // one sets up the window's graphics, which takes far longer.
+    std::future<QList<QImage>> images = std::async(std::launch::async, iconImages);
     m_window = std::make_unique<QQuickWindow>();
     m_window->setTitle(title);
-    const QIcon icon = applicationIcon();
+    const QIcon icon = applicationIcon(images.get());
     QGuiApplication::setWindowIcon(icon);
     m_window->setIcon(icon);
     m_window->setColor(QColor(0x04, 0x07, 0x0D));
