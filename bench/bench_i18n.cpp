@@ -1,12 +1,16 @@
 // The cost of the lookup t() that every visible text passes through on every rebuild: time per
 // lookup and heap allocations per lookup (counted by replacing the global operator new), for a
-// translated text, a text the catalogue lacks, and English.
+// translated text, a text the catalogue lacks, and English. Beside it the catalogue's part of a
+// start: the shipped catalogue and the saved language, in English and in Hindi.
 #include "i18n/i18n.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -67,10 +71,39 @@ void BM_t_english(benchmark::State &state) {
     lookup(state, "en", QStringLiteral("Sign in"));
 }
 
+void start(benchmark::State &state, const char *saved) {
+    FakePrefs prefs;
+    prefs.values.insert(QStringLiteral("app_lang"), QString::fromLatin1(saved));
+    for (auto _ : state) {
+        // As at a start: English, and no catalogue yet for the saved language to read.
+        appLang().set(QStringLiteral("en"));
+        loadCatalog("{}");
+        testing::await(initI18n(prefs));
+    }
+    if (appLang().code() != QLatin1String(saved))
+        std::abort();
+}
+
+void BM_start_english(benchmark::State &state) {
+    start(state, "en");
+}
+void BM_start_hindi(benchmark::State &state) {
+    start(state, "hi");
+}
+
 } // namespace
 
+BENCHMARK(BM_start_english);
+BENCHMARK(BM_start_hindi);
 BENCHMARK(BM_t_translated);
 BENCHMARK(BM_t_longTranslated);
 BENCHMARK(BM_t_notInCatalog);
 BENCHMARK(BM_t_english);
-BENCHMARK_MAIN();
+// The start's asynchronous steps need an application object for their event loop.
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void setLangChoosesTellsAndSaves();
     void listenersSeeTheNewLanguage();
     void failingStoreIsIgnored();
+    void shippedCatalogueServesTheStartAndEveryChange_data();
+    void shippedCatalogueServesTheStartAndEveryChange();
 
     void languageTable();
     void translatorServesTheViews_data();
@@ -271,6 +273,33 @@ void TestI18n::failingStoreIsIgnored() {
     QCOMPARE(appLang().code(), QStringLiteral("mr"));
     QCOMPARE(t(QStringLiteral("Start route")), marathiStart());
     QCOMPARE(prefs.values.value(appLangKey), QVariant(QStringLiteral("ta")));
+}
+
+void TestI18n::shippedCatalogueServesTheStartAndEveryChange_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("atStart");
+
+    // Started in English the catalogue is read first when a language is chosen.
+    QTest::newRow("started in english") << QString() << QStringLiteral("Sign in");
+    QTest::newRow("started in tamil") << QStringLiteral("ta") << QStringLiteral("உள்நுழை");
+}
+
+void TestI18n::shippedCatalogueServesTheStartAndEveryChange() {
+    QFETCH(QString, saved);
+    QFETCH(QString, atStart);
+
+    FakePrefs prefs;
+    if (!saved.isEmpty())
+        prefs.values.insert(appLangKey, saved);
+    testing::await(initI18n(prefs));
+    QCOMPARE(t(QStringLiteral("Sign in")), atStart);
+
+    testing::await(setLang(prefs, QStringLiteral("hi")));
+    QCOMPARE(t(QStringLiteral("Sign in")), QStringLiteral("साइन इन करें"));
+    testing::await(setLang(prefs, QStringLiteral("en")));
+    QCOMPARE(t(QStringLiteral("Sign in")), QStringLiteral("Sign in"));
+    testing::await(setLang(prefs, QStringLiteral("ta")));
+    QCOMPARE(t(QStringLiteral("Sign in")), QStringLiteral("உள்நுழை"));
 }
 
 void TestI18n::languageTable() {

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "platform/prefs.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace {
 
@@ -12,10 +12,12 @@ using Texts = QHash<QString, QString>;
 
 // The catalogue stays as the JSON text it ships as; only the chosen language is read into a
 // table of texts. Start-up reads one language instead of sixteen (most partners read one), and
-// the fifteen others take no memory.
+// the fifteen others take no memory. English shows its texts as written and needs nothing of
+// the catalogue, so a start in English leaves it unread: the first other language checks it
+// whole as it reads its own texts.
 struct Catalog {
-    QByteArray json;        // the whole catalogue, checked when it was loaded
-    Texts current;          // the texts of appLang; empty for English
+    QByteArray json; // the whole catalogue
+    Texts current;   // the texts of appLang; empty for English
 };
 
 Catalog &catalog() {
@@ -64,9 +66,32 @@ std::optional<Texts> readCatalog(const QByteArray &json, const QString &code) {
     return texts;
 }
 
+void dropCatalog() {
+    catalog() = Catalog();
+    qCWarning(lcI18n) << "translation catalogue unreadable; showing English";
+}
+
 void selectCurrent() {
     Catalog &c = catalog();
-    c.current = c.json.isEmpty() ? Texts() : readCatalog(c.json, appLang().code()).value_or(Texts());
+    if (c.json.isEmpty() || appLang().code() == QLatin1String("en")) {
+        c.current.clear();
+        return;
+    }
+    std::optional<Texts> texts = readCatalog(c.json, appLang().code());
+    if (!texts)
+        return dropCatalog(); // one broken language drops the whole catalogue
+    c.current = std::move(*texts);
+}
+
+// The shipped catalogue's text where it lies in the library, without a copy when it is stored
+// uncompressed (as the build stores it).
+QByteArray shippedCatalog() {
+    const QResource asset(QStringLiteral(":/assets/i18n.json"));
+    if (!asset.isValid())
+        return {};
+    if (asset.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(asset.data()), qsizetype(asset.size()));
+    return asset.uncompressedData();
 }
 
 } // namespace
@@ -126,8 +151,12 @@ QCoro::Task<> initI18n(Prefs &prefs) {
             appLang().set(*saved);
     } catch (const PrefsError &) {
     }
-    QFile asset(QStringLiteral(":/assets/i18n.json"));
-    if (!asset.open(QIODevice::ReadOnly) || !loadCatalog(asset.readAll()))
+    QByteArray json = shippedCatalog();
+    if (json.isEmpty())
+        dropCatalog();
+    else if (appLang().code() == QLatin1String("en"))
+        catalog() = Catalog{std::move(json), {}}; // checked when another language first reads it
+    else if (!loadCatalog(json))
         qCWarning(lcI18n) << "translation catalogue unreadable; showing English";
     co_return;
 }

@@ -36,7 +36,9 @@ private:
 AppLang &appLang();
 
 // Loads "assets/i18n.json" and the saved language. A catalogue with any broken language member
-// is dropped whole; a saved code outside the table leaves English (and stays saved).
+// is dropped whole; a saved code outside the table leaves English (and stays saved). English
+// needs none of the catalogue: started in English, it is checked when another language is
+// first chosen.
 QCoro::Task<> initI18n(Prefs &prefs);
 
 // Replaces the catalogue with the given JSON text (the same rules as initI18n); false when it
