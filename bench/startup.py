@@ -13,11 +13,17 @@ first screen on this machine (imports of the controls, fonts in several weights,
 renderer compiling each kind of drawing on first use); dropline's ratio to it is what the
 application adds.
 
-    python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR ...]
+    python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR ...] [--instructions]
 
 --before: the folder of an earlier build (dropline and data/app.so, as a package unpacks), run
 in the same session in turns with the others, for a before/after table from one run. Given more
 than once, each folder is a row named after the folder.
+
+--instructions: instead, each program once under callgrind up to its first frame (after one run
+that fills the graphics driver's shader cache for the emulated processor): the instructions of
+its main thread and of all its threads, which do not depend on the machine's load. Work of the
+kernel (mapping files, page faults) is not counted; the driver's shader compiler runs as an
+emulated processor makes it compile, so the render thread's count is a guide only.
 
 Beside each first frame, the processor time the program had used by then (all its threads,
 from /proc): on a machine of two cores start-up is mostly bound by the processor, and this figure
@@ -119,11 +125,62 @@ def one_run(command, display, home):
     return first_frame * 1000, memory / 1024, parts, steps, cpu
 
 
+def instructions(command, display, home):
+    """Instructions of each thread up to the first frame, from a callgrind dump taken when the
+    frame's timing line appears: (main thread, all threads)."""
+    env = dict(os.environ, DISPLAY=display, QSG_RENDER_TIMING="1", HOME=home,
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"))
+    out = tempfile.mkdtemp()
+    try:
+        proc = subprocess.Popen(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                                 f"--callgrind-out-file={out}/cg"] + command,
+                                env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        drawn = False
+        for line in proc.stderr:
+            if "time in renderer" in line:
+                drawn = True
+            elif drawn and "frame rendered in" in line:
+                subprocess.run(["callgrind_control", "--dump=first-frame", str(proc.pid)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                break
+        proc.kill()
+        proc.wait()
+        threads = {}
+        for name in os.listdir(out):
+            # The dump names each thread's file cg.1-NN (NN from 01, the main thread); files
+            # without the dump's number come from forked children.
+            if match := re.fullmatch(r"cg\.1-(\d+)", name):
+                with open(os.path.join(out, name)) as dump:
+                    for line in dump:
+                        if line.startswith("totals:"):
+                            threads[int(match.group(1))] = int(line.split()[1])
+                            break
+        if 1 not in threads:
+            raise SystemExit(f"{' '.join(command)}: no first frame under callgrind")
+        return threads[1], sum(threads.values())
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def print_instructions(programs, display, home):
+    counts = {}
+    for name, program in programs.items():
+        instructions(program, display, home)  # the shader cache, for the emulated processor
+        counts[name] = instructions(program, display, home)
+    bare, stock = counts["bare window"], counts["toolkit screen"]
+    print(f"{'instructions to the first frame':32s} {'main thread':>12s} {'all threads':>12s}"
+          f"   {'main / bare':>11s} {'main / toolkit':>14s}")
+    for name, (main_thread, total) in counts.items():
+        print(f"{name:32s} {main_thread / 1e6:10.1f} M {total / 1e6:10.1f} M"
+              f"   {main_thread / bare[0]:10.2f}x {main_thread / stock[0]:13.2f}x")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--before", action="append", default=[])
+    parser.add_argument("--instructions", action="store_true")
     args = parser.parse_args()
     yardstick = os.path.join(args.build, "bench", "bare_window")
     programs = {"bare window": [yardstick],
@@ -135,6 +192,9 @@ def main():
     display, xvfb = start_x()
     home = tempfile.mkdtemp()
     try:
+        if args.instructions:
+            print_instructions(programs, display, home)
+            return 0
         results, breakdown = {}, {name: [] for name in programs}
         for program in programs.values():
             one_run(program, display, home)  # warm the file cache once
