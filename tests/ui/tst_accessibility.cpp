@@ -286,6 +286,13 @@ void checkDialogs(const SceneTree &tree, QStringList &faults) {
                           QStringLiteral(" \"") + node.name +
                           QStringLiteral("\", not as a dialog with its title");
     }
+    // A pop-up of the toolkit shown as a dialog (the photo picker) is named by its title, which
+    // only a dialog of the toolkit has: the name itself is given once a screen reader is on.
+    for (const AccessibleNode &node : tree.nodes()) {
+        if (node.role == QAccessible::Dialog && node.item && node.item->inherits("QQuickPopupItem") &&
+            node.item->parent() && node.item->parent()->property("title").toString().trimmed().isEmpty())
+            faults << describe(node.item) + QStringLiteral(": a pop-up read as a dialog without a title");
+    }
     if (!layers.isEmpty()) {
         const QQuickItem *focus = tree.window().activeFocusItem();
         bool inside = false;

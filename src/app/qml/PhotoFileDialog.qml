@@ -4,12 +4,15 @@
 // when the partner goes back or presses Escape. Arrows move between tiles, Enter opens one,
 // Backspace goes up a folder.
 import QtQuick
+import QtQuick.Templates as T
 import Hud
 import Qt.labs.folderlistmodel
 import Delivery
 
-Popup {
+// A dialog to a screen reader, named by its title.
+T.Dialog {
     id: page
+    title: qsTr("Choose a photo")
     objectName: "photo-picker"
     property var reply
     property url folder
