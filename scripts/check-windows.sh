@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Windows-only pieces with Debian's mingw-w64 cross compiler, since Windows code cannot
 # run here but must at least build:
-#   - every Windows-only source (src/**/*_win32.cpp) and the sources shared with Windows compile,
-#     those that use Qt against small declarations of the Qt types they touch
-#     (tests/host/win32_qt_stubs), since Qt for Windows is not available here;
+#   - every Windows-only source (src/**/*_win32.cpp), the sources shared with Windows and the
+#     portable sources with a Windows form (the update's install step) compile, those that use Qt
+#     against small declarations of the Qt types they touch (tests/host/win32_qt_stubs), since Qt
+#     for Windows is not available here;
 #   - dropline.rc compiles with windres (into dropline.res, for the resource test of the suite);
 #   - the Win32 pieces and the resources link into a Windows program with the libraries the
 #     build names for dropline.
@@ -66,6 +67,13 @@ for source in "${windows_only[@]}" "${shared[@]}"; do
   echo "compile $source"
   "$compiler" "${flags[@]}" -c "$source" -o "$out/$(basename "$source" .cpp).o"
 done
+# Portable application code that holds a Windows form behind Q_OS_WIN (the update's PowerShell
+# install step), compiled as the Windows build compiles it, with the application's own includes.
+portable=(src/app/link/velk_install.cpp)
+for source in "${portable[@]}"; do
+  echo "compile $source"
+  "$compiler" "${flags[@]}" -I src/app -c "$source" -o "$out/$(basename "$source" .cpp).o"
+done
 
 echo "windres src/host/dropline.rc"
 "$windres" -I "$icon_dir" -I src/host src/host/dropline.rc -O res -o "$out/dropline.res"
@@ -77,4 +85,4 @@ echo "link the Win32 pieces and the resources"
   "$out/os_host_win32.o" "$out/utf16.o" "$out/system_change.o" "$out/dropline-res.o" \
   -ldwmapi -lole32 -lshell32 -ladvapi32
 
-echo "Windows pieces compile with $compiler: ${windows_only[*]} ${shared[*]}; dropline.rc compiles and links."
+echo "Windows pieces compile with $compiler: ${windows_only[*]} ${shared[*]} ${portable[*]}; dropline.rc compiles and links."

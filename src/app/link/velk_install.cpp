@@ -7,7 +7,6 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
