@@ -241,6 +241,28 @@ private Q_SLOTS:
         QTRY_COMPARE(m_device->urls->opened.size(), 1);
     }
 
+    // While a dialog is open the zoom's badge is dimmed and takes no input, like the page: a
+    // click on it leaves the magnification and is a press beside the dialog, which closes it.
+    void theZoomBadgeIsDimmedAndInertWhileADialogIsOpen() {
+        start("[]");
+        pushTestPage();
+        zoom()->zoomBy(2, QPointF());
+        QTRY_VERIFY(shown("velk-zoom-reset"));
+        QVERIFY(!shown("velk-zoom-reset-veil"));
+        startDetached(m_run->navigator.openDialog(view("TestPage")), "dialog");
+        QTRY_VERIFY(shown("dialog-frame"));
+        QTRY_VERIFY(shown("velk-zoom-reset-veil"));
+        QCOMPARE(sceneRect(find("velk-zoom-reset-veil")), sceneRect(find("velk-zoom-reset")));
+        QVERIFY(testing::click(*m_window, find("velk-zoom-reset")));
+        QTRY_VERIFY(!find("dialog-frame"));
+        QCOMPARE(zoom()->matrixScale(), 2.0);
+        QVERIFY(shown("velk-zoom-reset"));
+        QTRY_VERIFY(!shown("velk-zoom-reset-veil"));
+        QVERIFY(testing::click(*m_window, find("velk-zoom-reset")));
+        QTRY_VERIFY(!shown("velk-zoom-reset"));
+        QCOMPARE(zoom()->matrix(), QMatrix4x4());
+    }
+
     // Two pop-ups: the first shows; the dimmed window takes every tap; its close button shows the
     // second at once; closing that ends the pop-up and the page can be used again.
     void popUpsShowOneAtATimeOverAVeilThatTakesEveryTap() {

@@ -34,13 +34,15 @@ Item {
         anchors.fill: parent
         places: root.app.places
         blocked: root.topLayer !== null
-        onPressedWhileBlocked: if (root.topLayer) root.topLayer.dismiss()
+        onPressedWhileBlocked: root.pressedBesideLayer()
 
         VelkZoom {
             id: zoom
             anchors.fill: parent
             maxScale: 4
             topInset: placesHost.pageTop
+            blocked: root.topLayer !== null
+            onPressedWhileBlocked: root.pressedBesideLayer()
 
             // The first screen, made anew whenever the session calls for another one.
             Loader {
@@ -211,6 +213,13 @@ Item {
             if (overPages.children[i].visible)
                 return overPages.children[i]
         return null
+    }
+
+    // What lies outside the pages (the placement strips, the zoom's badge) is dimmed with them
+    // while a sheet or a dialog is open, and a press on it is a press beside the sheet.
+    function pressedBesideLayer() {
+        if (topLayer)
+            topLayer.dismiss()
     }
 
     // Tab and Shift+Tab stay within the sheet or dialog on top, going round its controls in

@@ -3,7 +3,8 @@
 // the page); dragging moves the magnified page only while it is magnified, so at 100 % every drag
 // reaches the page. While magnified, a badge at the top right shows the magnification and
 // returns to 100 % when tapped. Everything inside (pages, notices, and the sheets and dialogs
-// opened over them) is magnified together.
+// opened over them) is magnified together. While a sheet or a dialog is open (`blocked`) the
+// badge is dimmed like the page and takes no input; a press on it is a press beside the sheet.
 import QtQuick
 import QtQuick.Templates as T
 import Delivery
@@ -16,6 +17,8 @@ Item {
     property real topInset: 0
     readonly property alias zoomState: zoomState
     default property alias content: stage.data
+    property bool blocked: false
+    signal pressedWhileBlocked()
     clip: true
 
     VelkZoomState {
@@ -93,12 +96,33 @@ Item {
     // The reset badge, made only while the page is magnified: most runs never zoom, and its
     // text and icon would otherwise be laid out and drawn ready at every start.
     Loader {
+        id: badgeHolder
         active: zoomState.zoomed
         anchors.right: parent.right
         anchors.rightMargin: 10
         y: zoom.topInset + 6
         z: 1
+        enabled: !zoom.blocked
         sourceComponent: badgeButton
+    }
+    // Dimmed as the page is beneath a sheet; a press here is a press beside the sheet.
+    Rectangle {
+        objectName: "velk-zoom-reset-veil"
+        visible: zoom.blocked && badgeHolder.item !== null
+        x: badgeHolder.x
+        y: badgeHolder.y
+        width: badgeHolder.width
+        height: badgeHolder.height
+        z: 1
+        radius: height / 2
+        color: Theme.alpha("black", 0.55)
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onPressed: zoom.pressedWhileBlocked()
+            onWheel: (wheel) => wheel.accepted = true
+        }
     }
     Component {
         id: badgeButton
