@@ -112,15 +112,17 @@ private Q_SLOTS:
     void initTestCase() {
         QFile page(m_views.filePath(u"TestPage.qml"_s));
         QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("import QtQuick\n"
-                   "Rectangle { id: page; objectName: 'test-view'; property var app; property var controller;"
-                   " property int request; property int taps: 0; color: 'teal'\n"
-                   "  MouseArea { objectName: 'test-tap'; x: 0; y: 0; width: parent.width; height: 200;"
-                   " onClicked: page.taps++ }\n"
-                   "  Flickable { objectName: 'test-list'; y: 220; width: parent.width; height: 300;"
-                   " contentHeight: 3000; Rectangle { width: 50; height: 3000; color: 'gold' } }\n"
-                   "  Item { objectName: 'test-stop'; y: 540; width: 20; height: 20; activeFocusOnTab: true }\n"
-                   "}\n");
+        page.write(
+            "import QtQuick\n"
+            "Rectangle { id: page; objectName: 'test-view'; property var app; property var controller;"
+            " property int request; property int taps: 0; property int refreshes: 0; color: 'teal'\n"
+            "  function refresh() { refreshes++ }\n"
+            "  MouseArea { objectName: 'test-tap'; x: 0; y: 0; width: parent.width; height: 200;"
+            " onClicked: page.taps++ }\n"
+            "  Flickable { objectName: 'test-list'; y: 220; width: parent.width; height: 300;"
+            " contentHeight: 3000; Rectangle { width: 50; height: 3000; color: 'gold' } }\n"
+            "  Item { objectName: 'test-stop'; y: 540; width: 20; height: 20; activeFocusOnTab: true }\n"
+            "}\n");
     }
 
     void init() {
@@ -308,6 +310,46 @@ private Q_SLOTS:
         QTRY_VERIFY(shown("velk-place-pop-2"));
         QVERIFY(FocusChain::within(popup, m_window->activeFocusItem()));
         QVERIFY(!FocusChain::within(page, m_window->activeFocusItem()));
+    }
+
+    // While a pop-up shows, the page's own keys wait: Escape, Alt+Left and Backspace do not go
+    // back beneath it, F5 and Ctrl+R do not fetch it again, and Escape leaves the pop-up too (its
+    // close button is the one way out). A dialog opened beneath it meanwhile gets the keyboard only
+    // once the pop-up ends; then the dialog's keys and, after it, the page's work again.
+    void thePagesKeysWaitWhileAPopUpShows() {
+        start("[" + kPopup1 + "]");
+        QQuickItem *page = pushTestPage();
+        QTRY_VERIFY(shown("velk-places-popup"));
+        QQuickItem *popup = find("velk-places-popup");
+        QTRY_VERIFY(popup->hasActiveFocus());
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> pageKeys = {{Qt::Key_Escape, Qt::NoModifier},
+                                                                       {Qt::Key_Left, Qt::AltModifier},
+                                                                       {Qt::Key_Backspace, Qt::NoModifier},
+                                                                       {Qt::Key_F5, Qt::NoModifier},
+                                                                       {Qt::Key_R, Qt::ControlModifier}};
+        for (const auto &[key, modifiers] : pageKeys)
+            QTest::keyClick(m_window.get(), key, modifiers);
+        QCOMPARE(find("pages")->property("depth").toInt(), 1);
+        QCOMPARE(page->property("refreshes").toInt(), 0);
+        QVERIFY(shown("velk-place-pop-1"));
+
+        startDetached(m_run->navigator.openDialog(view("TestPage")), "dialog");
+        QTRY_VERIFY(shown("dialog-frame"));
+        QQuickItem *layer = find("dialog-frame")->parentItem();
+        QVERIFY(FocusChain::within(popup, m_window->activeFocusItem()));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(shown("dialog-frame"));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(m_window->activeFocusItem(), find("velk-place-close-pop-1"));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(!find("velk-places-popup"));
+        QTRY_VERIFY(FocusChain::within(layer, m_window->activeFocusItem()));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!find("dialog-frame"));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QCOMPARE(page->property("refreshes").toInt(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(find("pages")->property("depth").toInt(), 0);
     }
 
     // Ctrl + wheel magnifies around the pointer; the badge shows the magnification 6 units under

@@ -237,26 +237,30 @@ Item {
         onActivated: root.tabWithinLayer(false)
     }
 
+    // The keys of the view on top (going back, fetching again) are its own only while nothing
+    // lies over it: no sheet or dialog, and no placement pop-up, which holds the keyboard.
+    readonly property bool viewHasKeys: topLayer === null && !placesHost.popupShown
+
     // A pushed page goes back as its ← arrow does: Escape, Alt+Left, the keyboard's Back key and
     // Backspace (a text field keeps its Backspace).
     function back() {
-        if (topLayer === null && pages && pages.depth > 0 && pages.currentItem.request !== undefined)
+        if (viewHasKeys && pages && pages.depth > 0 && pages.currentItem.request !== undefined)
             navigator.close(pages.currentItem.request)
     }
     Shortcut {
         sequences: ["Esc", "Alt+Left", "Backspace", "Back"]
-        enabled: root.topLayer === null && root.pages !== null && root.pages.depth > 0
+        enabled: root.viewHasKeys && root.pages !== null && root.pages.depth > 0
         onActivated: root.back()
     }
 
     // F5 and Ctrl+R fetch again what is shown on top, as pulling its list down does.
     function refresh() {
-        if (topLayer === null && topView && typeof topView.refresh === "function")
+        if (viewHasKeys && topView && typeof topView.refresh === "function")
             topView.refresh()
     }
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
-        enabled: root.topLayer === null
+        enabled: root.viewHasKeys
         onActivated: root.refresh()
     }
 

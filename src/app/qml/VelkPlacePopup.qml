@@ -1,7 +1,8 @@
 // The placement pop-up over the whole window: black at 54 % that takes every tap, and in its
 // middle a card at most 520 wide holding one full-size item, which scrolls when it is taller
 // than the window. Only the item's close button ends it. A screen reader takes it as a dialog
-// named by the item; it takes the keyboard's focus while it shows and gives it back after.
+// named by the item; it holds the keyboard's focus while it shows and gives it back after.
+// Escape does not end it either: the close button is the one way.
 import QtQuick
 import Hud
 import Delivery
@@ -20,7 +21,24 @@ FocusScope {
         focusBefore = Window.activeFocusItem
         forceActiveFocus()
     }
-    Component.onDestruction: if (focusBefore) focusBefore.forceActiveFocus()
+    Component.onDestruction: {
+        keeper.enabled = false
+        if (focusBefore)
+            focusBefore.forceActiveFocus()
+    }
+    // It keeps the keyboard while it shows: whatever takes the focus meanwhile (a dialog opened
+    // beneath it, a page's control) gives it back, and has it once the pop-up ends.
+    Connections {
+        id: keeper
+        target: popup.Window.window
+        function onActiveFocusItemChanged() {
+            const item = popup.Window.activeFocusItem
+            if (item && !FocusChain.within(popup, item)) {
+                popup.focusBefore = item
+                popup.forceActiveFocus()
+            }
+        }
+    }
     // Tab and Shift+Tab stay in it: the page beneath cannot be used while it shows. (A control
     // moves the focus on Tab itself; a shortcut comes before it.)
     readonly property bool focusInside: FocusChain.within(popup, Window.activeFocusItem)

@@ -89,7 +89,11 @@ Item {
         onLoaded: item.pressedWhileBlocked.connect(host.pressedWhileBlocked)
     }
 
+    // While it shows, the page's own keys (going back, fetching again) wait: only its close
+    // button ends it.
+    readonly property bool popupShown: popup.item !== null
     Loader {
+        id: popup
         anchors.fill: parent
         z: 2
         active: placesModel.hasPopup
