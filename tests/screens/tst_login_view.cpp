@@ -74,12 +74,13 @@ private Q_SLOTS:
         appLang().set(QStringLiteral("en"));
     }
 
-    // The link field is left with Tab as any field is: a link holds no tabs, and the keyboard (and
-    // a screen reader's user) is never held in the box.
+    // The link field is left with Tab as any field is, on to "Sign in": a link holds no tabs, and
+    // the keyboard (and a screen reader's user) is never held in the box.
     void tabLeavesTheLinkField() {
         type(QStringLiteral("abc"));
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QTRY_VERIFY(!find("login-link")->hasActiveFocus());
+        QVERIFY(find("login-go")->hasActiveFocus());
         QCOMPARE(textOf("login-link"), QStringLiteral("abc"));
         QTest::keyClick(m_window.get(), Qt::Key_Backtab);
         QTRY_VERIFY(find("login-link")->hasActiveFocus());
