@@ -196,8 +196,10 @@ private Q_SLOTS:
         QCOMPARE(sources[0].toMap().value(u"label"_s).toString(), u"📖 Cash on delivery"_s);
         QCOMPARE(sources[1].toMap().value(u"id"_s).toString(), u"7"_s);
         QVERIFY(!page->busy());
-        QCOMPARE(m_server->requests("POST", kAskPath).size(), 1);
-        QCOMPARE(m_server->last().jsonBody().value(u"question"_s).toString(), u"Where do I give the code?"_s);
+        const QList<ScriptedRequest> asked = m_server->requests("POST", kAskPath);
+        QCOMPARE(asked.size(), 1);
+        // The question's own request: the page's background fetches may come after it.
+        QCOMPARE(asked.first().jsonBody().value(u"question"_s).toString(), u"Where do I give the code?"_s);
     }
 
     void aQuestionWithoutAnAnswerSaysWhy_data() {
