@@ -53,13 +53,15 @@ fs::path pathOf(const QString &path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// A link's target, after every link on the way is followed, inside the folder.
+// A link's target, after every link on the way is followed, inside the folder. A link that
+// cannot be followed to the end (a loop of links) leads nowhere.
 bool inside(const fs::path &link, const fs::path &within) {
     std::error_code error;
-    const fs::path target = fs::weakly_canonical(link, error);
     const fs::path folder = fs::canonical(within, error);
+    check(!error, "the top folder can be named");
+    const fs::path target = fs::weakly_canonical(link, error);
     if (error)
-        return false;
+        return true;
     const auto [end, at] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
     return end == folder.end();
 }
