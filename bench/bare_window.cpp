@@ -8,10 +8,18 @@
 //                         rounded panel, painted pictures, one of them faded, text in four weights
 //                         and sizes, a text field, two buttons). What it costs over the bare window
 //                         is the toolkit's own price for a first screen of that kind.
+//   bare_window --screen --request
+//                         the same screen, and once its first frame is shown one request to the
+//                         service origin over HTTPS, as the application's start makes its first
+//                         requests then: with it the toolkit's price for reaching the service (its
+//                         TLS library, the connection), which the memory once started includes.
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickPaintedItem>
+#include <QQuickWindow>
 
 namespace {
 
@@ -81,13 +89,36 @@ Window {
 }
 )";
 
+// One request to the service origin after the window's first frame, its reply left to end as it
+// may (no service listens while the benchmark runs, or one refuses the handshake).
+void requestAfterFirstFrame(QQuickWindow *window, QNetworkAccessManager &network) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, &network, [connection, &network] {
+        QObject::disconnect(*connection);
+        QMetaObject::invokeMethod(
+            &network,
+            [&network] {
+                QNetworkReply *reply =
+                    network.get(QNetworkRequest(QUrl(QStringLiteral(DROPLINE_ORIGIN "/api/v1/delivery/me"))));
+                QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    const bool withScreen = QGuiApplication::arguments().contains(QStringLiteral("--screen"));
+    const QStringList arguments = QGuiApplication::arguments();
+    const bool withScreen = arguments.contains(QStringLiteral("--screen"));
     qmlRegisterType<Painted>("Yardstick", 1, 0, "Painted");
     QQmlApplicationEngine engine;
     engine.loadData(withScreen ? screen : bare);
-    return engine.rootObjects().isEmpty() ? 1 : QGuiApplication::exec();
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QNetworkAccessManager network;
+    if (arguments.contains(QStringLiteral("--request")))
+        requestAfterFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), network);
+    return QGuiApplication::exec();
 }

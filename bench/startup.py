@@ -11,7 +11,10 @@ toolkit's stock parts (bench/bare_window.cpp --screen): the kinds of drawing and
 screen's first frame needs. Its cost over the bare window is the toolkit's own price for such a
 first screen on this machine (imports of the controls, fonts in several weights, the software
 renderer compiling each kind of drawing on first use); dropline's ratio to it is what the
-application adds.
+application adds. A third, "screen + https", is that screen making one request to the service
+origin over HTTPS after its first frame, as dropline's start does: its memory once started holds
+the toolkit's price for reaching the service (the TLS library and the connection), the floor
+under dropline's memory; its first frame is the toolkit screen's.
 
     python3 bench/startup.py [--build build/release] [--runs 9] [--before DIR ...] [--instructions]
 
@@ -185,7 +188,9 @@ def main():
     yardstick = os.path.join(args.build, "bench", "bare_window")
     programs = {"bare window": [yardstick],
                 "toolkit screen": [yardstick, "--screen"],
+                "screen + https": [yardstick, "--screen", "--request"],
                 "dropline": [os.path.join(args.build, "dropline")]}
+    yardsticks = ("bare window", "toolkit screen", "screen + https")
     for folder in args.before:
         name = "before" if len(args.before) == 1 else os.path.basename(os.path.normpath(folder))
         programs[name] = [os.path.join(folder, "dropline")]
@@ -210,25 +215,32 @@ def main():
         bare, stock = results["bare window"], results["toolkit screen"]
         print(f"\n{'ratio to':18s} {'bare window':>36s}   {'toolkit screen':>36s}")
         for name in programs:
-            if name != "bare window":
+            if name not in ("bare window", "screen + https"):
                 app = results[name]
                 print(f"{name:18s} frame {app[0] / bare[0]:5.2f} x  memory {app[1] / bare[1]:5.2f} x"
                       f"  processor {app[2] / bare[2]:5.2f} x"
                       f"   frame {app[0] / stock[0]:5.2f} x  memory {app[1] / stock[1]:5.2f} x"
                       f"  processor {app[2] / stock[2]:5.2f} x")
 
+        floor = results["screen + https"]
+        print(f"\n{'memory / screen + https':26s}")
+        for name in programs:
+            if name not in yardsticks:
+                print(f"{name:26s} {results[name][1] / floor[1]:5.2f} x")
+
         # The machine's speed drifts over a session (the bare window's median has moved by a third
         # between runs), and a ratio of medians mixes rounds taken minutes apart. Each round runs
         # every program within seconds, so the ratio within a round is steadier: its median and
         # quartiles over the rounds.
-        print(f"\n{'first frame / bare window, round by round':44s} {'median':>7s} {'quartiles':>15s}")
-        bare_runs = breakdown["bare window"]
-        for name in programs:
-            if name == "bare window":
-                continue
-            ratios = [run[0] / floor[0] for run, floor in zip(breakdown[name], bare_runs)]
-            low, _, high = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
-            print(f"{name:44s} {statistics.median(ratios):6.2f}x {low:7.2f}-{high:.2f}x")
+        for against in ("bare window", "toolkit screen"):
+            print(f"\n{'first frame / ' + against + ', round by round':44s} {'median':>7s} {'quartiles':>15s}")
+            against_runs = breakdown[against]
+            for name in programs:
+                if name in (against, "screen + https") or (name == "bare window"):
+                    continue
+                ratios = [run[0] / other[0] for run, other in zip(breakdown[name], against_runs)]
+                low, _, high = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
+                print(f"{name:44s} {statistics.median(ratios):6.2f}x {low:7.2f}-{high:.2f}x")
 
         print("\nfirst frame (median ms)  " + "  ".join(f"{p:>7s}" for p in FRAME_PARTS))
         for name, runs in breakdown.items():
