@@ -75,9 +75,13 @@ bool wheelUp(QQuickWindow &window, QQuickItem *item, int notches) {
     if (!drawnAndShown(window, item))
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    static quint64 stamp = 0; // in milliseconds, as the window system stamps its events
+    stamp += 2000;
     for (int i = 0; i < notches; ++i) {
         QWheelEvent wheel(centre, window.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(stamp);
+        stamp += 50;
         QCoreApplication::sendEvent(&window, &wheel);
     }
     return true;

@@ -26,7 +26,9 @@ bool shownOnScreen(const QQuickItem *item);
 [[nodiscard]] bool pullDown(QQuickWindow &window, QQuickItem *item, int distance = 200);
 
 // Lets the window draw, then rolls a mouse wheel up by `notches` over the item's centre, as a
-// partner at a desk pulls a list. False when the item is missing or hidden.
+// partner at a desk pulls a list. Each call is a gesture of its own: its events are stamped a
+// moment apart, and a pause longer than a gesture's after those of the call before. False when
+// the item is missing or hidden.
 [[nodiscard]] bool wheelUp(QQuickWindow &window, QQuickItem *item, int notches = 2);
 
 } // namespace testing

@@ -9,6 +9,7 @@
 #include "screens/pickup_screen.h"
 #include "screens/proof_sheets.h"
 #include "support/app_fixture.h"
+#include "support/requests_in_flight.h"
 #include "support/scene.h"
 
 #include <QQuickItem>
@@ -114,7 +115,7 @@ private Q_SLOTS:
 
         // The first fetch has been answered, whatever it said.
         QTRY_VERIFY(!server.requests("GET", path).isEmpty());
-        QTest::qWait(300);
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(path));
         QQuickItem *pulled = nullptr;
         QTRY_VERIFY((pulled = testing::findItem(run->rootItem, list)) && pulled->isVisible());
         const qsizetype before = server.requests("GET", path).size();
@@ -122,20 +123,20 @@ private Q_SLOTS:
         server.on("GET", path, ScriptedReply::json(200, QByteArray("{}")));
         QVERIFY(testing::pullDown(*m_window, pulled));
         QTRY_COMPARE(server.requests("GET", path).size(), before + 1);
-        QTest::qWait(100); // the pull's fetch has ended
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(path)); // the pull's fetch has ended
 
         QTest::keyClick(m_window.get(), Qt::Key_F5);
         QTRY_COMPARE(server.requests("GET", path).size(), before + 2);
-        QTest::qWait(100);
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(path));
         QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(server.requests("GET", path).size(), before + 3);
-        QTest::qWait(500); // a pause: the wheel starts a gesture of its own
-        QVERIFY(testing::wheelUp(*m_window, pulled));
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(path));
+        QVERIFY(testing::wheelUp(*m_window, pulled)); // a gesture of its own
         QTRY_COMPARE(server.requests("GET", path).size(), before + 4);
-        // One notch is a scroll, not yet a pull.
-        QTest::qWait(500);
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(path));
+        // One notch is a scroll, not yet a pull: nothing is asked for.
         QVERIFY(testing::wheelUp(*m_window, pulled, 1));
-        QTest::qWait(200);
+        QVERIFY(!testing::requestsInFlight(run->http).contains(path));
         QCOMPARE(server.requests("GET", path).size(), before + 4);
     }
 
@@ -212,15 +213,15 @@ private Q_SLOTS:
         QQuickItem *list = nullptr;
         QTRY_VERIFY((list = testing::findItem(run->rootItem, QStringLiteral("jobs-list"))) &&
                     list->isVisible());
-        QTRY_VERIFY(!server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).isEmpty());
-        QTest::qWait(300);
-        const qsizetype before = server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).size();
+        const QString jobs = QStringLiteral("/api/v1/delivery/jobs");
+        QTRY_VERIFY(!server.requests("GET", jobs).isEmpty());
+        QTRY_VERIFY(!testing::requestsInFlight(run->http).contains(jobs));
+        const qsizetype before = server.requests("GET", jobs).size();
         auto asked = openFailDialog(*run->root);
         QTRY_VERIFY(testing::findItem(run->rootItem, QStringLiteral("fail-dialog")));
-        QTest::qWait(100);
         QTest::keyClick(m_window.get(), Qt::Key_F5);
-        QTest::qWait(300);
-        QCOMPARE(server.requests("GET", QStringLiteral("/api/v1/delivery/jobs")).size(), before);
+        QVERIFY(!testing::requestsInFlight(run->http).contains(jobs));
+        QCOMPARE(server.requests("GET", jobs).size(), before);
     }
 };
 

@@ -37,7 +37,9 @@ void WheelPull::setTarget(QQuickItem *target) {
 bool WheelPull::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_target && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        const qint64 since = m_sinceLast.isValid() ? m_sinceLast.restart() : (m_sinceLast.start(), 0);
+        const quint64 at = wheel->timestamp();
+        const qint64 since = m_lastStep && at > *m_lastStep ? qint64(at - *m_lastStep) : 0;
+        m_lastStep = at;
         // Only up and down count; sideways strokes of a trackpad leave the count alone.
         const int delta = wheel->angleDelta().y();
         if (delta != 0 && m_gesture.step(delta, m_target->property("atYBeginning").toBool(), since))

@@ -4,7 +4,7 @@
 // up to its top does not count, only what comes once the top is shown.
 #pragma once
 
-#include <QElapsedTimer>
+#include <optional>
 #include <QObject>
 #include <QPointer>
 #include <qqmlregistration.h>
@@ -27,7 +27,9 @@ private:
 };
 
 // Watches the wheel on a list (a Flickable) and emits `pulled` for a wheel pull. It only
-// watches: the list still gets every wheel event.
+// watches: the list still gets every wheel event. The time between steps is the time between
+// the events as the partner made them (their timestamps), not as they were handled, so a busy
+// moment of the application never splits one gesture in two.
 class WheelPull : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,5 +50,5 @@ protected:
 private:
     QPointer<QQuickItem> m_target;
     WheelPullGesture m_gesture;
-    QElapsedTimer m_sinceLast;
+    std::optional<quint64> m_lastStep; // the timestamp of the step before, in milliseconds
 };
