@@ -28,10 +28,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace gestures;
-
-namespace {} // namespace
 
 namespace {
 

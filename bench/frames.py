@@ -11,8 +11,14 @@ A frame's time runs from the window's animation step, where the UI thread begins
 swap on the render thread (QQuickWindow's own signals, the same moments the scene graph's timing
 log reports in whole milliseconds). The first frame of a page, sheet or dialog is counted apart:
 it carries the making of what it shows, which the goal of no frame over 50 ms leaves out.
-"worst wait" is, in the refresh scenario where a drag keeps the picture moving, the longest time
-between two frames: the UI thread busy outside any frame (taking the reply in).
+"wait" is, in the refresh scenario where a drag keeps the picture moving, the longest the
+window's thread was kept from its event loop (taking the reply in): the picture stands still at
+least that long.
+
+"ui/f" and "draw/f" are the processor time per frame (every frame of the scenario, firsts
+included) of the window's thread and of the drawing: the render thread with the software
+rasterizer's threads, which draw the frame's pixels. On a busy machine they move far less than
+the times on the clock, so they are the figures to compare builds by.
 
 --before: the build folder of an earlier version (its bench/bench_frames), run in turns with
 this one, for a before/after table from one run.
@@ -73,12 +79,21 @@ def summarise(records):
     """Per scenario over all runs: every frame but the pages' first, and the first ones."""
     by = {}
     for record in records:
-        entry = by.setdefault(record["scenario"], {"frames": [], "firsts": [], "gap": 0.0})
+        entry = by.setdefault(record["scenario"], {"frames": [], "firsts": [], "gap": 0.0, "ui": 0.0,
+                                                    "draw": 0.0, "all": 0})
         firsts = set(record["firsts"])
         for i, ms in enumerate(record["frames"]):
             (entry["firsts"] if i in firsts else entry["frames"]).append(ms)
         entry["gap"] = max(entry["gap"], record["gap"])
+        cpu = record.get("cpu", {})
+        entry["ui"] += cpu.get("ui", float("nan"))
+        entry["draw"] += cpu.get("render", float("nan")) + cpu.get("raster", float("nan"))
+        entry["all"] += len(record["frames"])
     return by
+
+
+def per_frame(entry, what):
+    return entry[what] / entry["all"] if entry["all"] else float("nan")
 
 
 def main():
@@ -108,7 +123,7 @@ def main():
             stock = summarise(records["stock"])
             print(f"\n{size}, {args.runs} runs; frame times in ms (first of a page apart; floor: the stock list)")
             head = f"{'scenario':58s} {'build':6s} {'frames':>6s} {'p50':>6s} {'p95':>6s} {'worst':>6s} {'first':>6s}"
-            print(head + f" {'wait':>6s}  {'floor p95':>9s} {'ratio':>6s}")
+            print(head + f" {'wait':>6s}  {'floor p95':>9s} {'ratio':>6s} {'ui/f':>6s} {'draw/f':>6s}")
             for name in builds:
                 app = summarise(records[name])
                 for scenario, entry in app.items():
@@ -118,13 +133,15 @@ def main():
                     first = max(entry["firsts"]) if entry["firsts"] else float("nan")
                     print(f"{scenario:58s} {name:6s} {len(entry['frames']):6d} {pct(entry['frames'], 50):6.1f}"
                           f" {p95:6.1f} {max(entry['frames'], default=float('nan')):6.1f} {first:6.1f}"
-                          f" {entry['gap']:6.1f}  {floor95:9.1f} {p95 / floor95 if floor else float('nan'):5.2f}x")
+                          f" {entry['gap']:6.1f}  {floor95:9.1f} {p95 / floor95 if floor else float('nan'):5.2f}x"
+                          f" {per_frame(entry, 'ui'):6.2f} {per_frame(entry, 'draw'):6.2f}")
             print("floor (stock list)")
             for scenario, entry in stock.items():
                 first = max(entry["firsts"]) if entry["firsts"] else float("nan")
                 print(f"  {scenario:56s} {'':6s} {len(entry['frames']):6d} {pct(entry['frames'], 50):6.1f}"
                       f" {pct(entry['frames'], 95):6.1f} {max(entry['frames'], default=float('nan')):6.1f}"
-                      f" {first:6.1f} {entry['gap']:6.1f}")
+                      f" {first:6.1f} {entry['gap']:6.1f}  {'':9s} {'':6s} {per_frame(entry, 'ui'):6.2f}"
+                      f" {per_frame(entry, 'draw'):6.2f}")
     finally:
         xvfb.terminate()
         shutil.rmtree(home, ignore_errors=True)

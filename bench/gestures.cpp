@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointingDevice>
 #include <QTest>
 #include <QTimer>
@@ -12,17 +13,18 @@ namespace gestures {
 
 constexpr int kStepMs = 16;
 
+// The loop sleeps until something happens: processEvents with a time limit never sleeps, and
+// a harness that kept a processor busy the whole run would take it from the threads that draw.
 void spin(int ms) {
-    waitFor([] { return false; }, ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool waitFor(const std::function<bool()> &done, int ms) {
-    // The loop sleeps until something happens, as the application's own does (processEvents
-    // with a time limit never sleeps: it would keep a processor busy beside the frames it
-    // measures); the tick wakes it to look at the time and the condition.
     QDeadlineTimer deadline(ms);
-    QTimer tick;
-    tick.start(1);
+    QTimer tick; // wakes the loop to look again when nothing else happens
+    tick.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
