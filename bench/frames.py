@@ -25,6 +25,9 @@ this one, for a before/after table from one run.
 """
 import argparse, json, os, shutil, statistics, subprocess, sys, tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup import start_x  # noqa: E402  (the same virtual X server)
+
 # Each scenario of the application and the stock gesture that is its floor.
 FLOORS = {
     "jobs tab: flinging down from the top and back": "stock list: flinging down from the top and back",
@@ -40,21 +43,6 @@ FLOORS = {
     "placements: a pop-up opening over the veil": "stock list: a modal dialog opened and closed",
     "placements: jobs tab flung under both strips": "stock list: flinging down from the top and back",
 }
-
-
-def start_x():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        display += chunk
-    os.close(read)
-    return ":" + display.decode().strip(), xvfb
 
 
 def one_run(program, args, display, home):
