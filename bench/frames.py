@@ -10,7 +10,9 @@ list's figures for the same gesture.
 A frame's time runs from the window's animation step, where the UI thread begins it, to its
 swap on the render thread (QQuickWindow's own signals, the same moments the scene graph's timing
 log reports in whole milliseconds). The first frame of a page, sheet or dialog is counted apart:
-it carries the making of what it shows, which the goal of no frame over 50 ms leaves out.
+it carries the making of what it shows, which the goal of no frame over 50 ms leaves out. A
+first round is run and dropped, so that the renderer's compiled drawing states are in its disk
+cache for every program alike.
 "wait" is, in the refresh scenario where a drag keeps the picture moving, the longest the
 window's thread was kept from its event loop (taking the reply in): the picture stands still at
 least that long.
@@ -100,14 +102,21 @@ def main():
     try:
         for size in sizes:
             records = {name: [] for name in list(builds) + ["stock"]}
-            for _ in range(args.runs):
+            # A first round whose figures are dropped: the software renderer compiles each new
+            # drawing state once and keeps it in its cache on disk, so whichever program drew a
+            # state first would pay tens of milliseconds on that frame that the others do not.
+            warm = 1 if size == sizes[0] else 0
+            for round_ in range(warm + args.runs):
                 # In turns, so that whatever else the machine does falls on all of them alike.
+                kept = round_ >= warm
                 for name, build in builds.items():
                     program = os.path.join(build, "bench", "bench_frames")
-                    records[name] += one_run(program, ["--size", size], display, home)
-                    records[name] += one_run(program, ["--size", size, "--placements"], display, home)
-                records["stock"] += one_run(os.path.join(args.build, "bench", "bench_frames"),
-                                            ["--size", size, "--stock"], display, home)
+                    for extra in ([], ["--placements"]):
+                        got = one_run(program, ["--size", size] + extra, display, home)
+                        records[name] += got if kept else []
+                got = one_run(os.path.join(args.build, "bench", "bench_frames"), ["--size", size, "--stock"],
+                              display, home)
+                records["stock"] += got if kept else []
             stock = summarise(records["stock"])
             print(f"\n{size}, {args.runs} runs; frame times in ms (first of a page apart; floor: the stock list)")
             head = f"{'scenario':58s} {'build':6s} {'frames':>6s} {'p50':>6s} {'p95':>6s} {'worst':>6s} {'first':>6s}"
