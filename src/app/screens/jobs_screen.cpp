@@ -239,13 +239,14 @@ QList<JobsRow> JobsScreen::build() const {
                 facts << t(QStringLiteral("collect")) + QLatin1Char(' ') + moneyOf(job, "collect");
             const QString title = either(text(job, "area"), text(job, "order_no"));
             const QString fee = moneyOf(job, "fee");
+            const QString factsText = facts.join(sep);
             // The job that "Accept" takes, said with the button.
             rows << row(QStringLiteral("job"), QStringLiteral("job-") + QString::number(id),
                         {{QStringLiteral("id"), id},
                          {QStringLiteral("title"), title},
-                         {QStringLiteral("facts"), facts.join(sep)},
+                         {QStringLiteral("facts"), factsText},
                          {QStringLiteral("fee"), fee},
-                         {QStringLiteral("spoken"), spoken({title, facts.join(sep), fee})},
+                         {QStringLiteral("spoken"), spoken({title, factsText, fee})},
                          {QStringLiteral("accepting"), m_accepting.contains(id)}});
         }
     }
