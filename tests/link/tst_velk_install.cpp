@@ -222,7 +222,14 @@ private Q_SLOTS:
         const UnpackLimits limits = velkUnpackLimits(work);
         QCOMPARE(limits.entries, kUnpackMaxEntries);
         QVERIFY(limits.bytes <= kUnpackMaxBytes);
-        QVERIFY(limits.bytes <= QStorageInfo(root.path()).bytesAvailable() - kUnpackSpareBytes);
+        QVERIFY(limits.bytes > 0);
+        // (The toolkit's view of the disk needs the system's list of mounts, which a chroot lacks.)
+        if (const QStorageInfo disk(root.path()); disk.isValid())
+            QVERIFY(limits.bytes <= disk.bytesAvailable() - kUnpackSpareBytes);
+        // A disk that cannot be asked keeps the ceilings rather than refusing every update.
+        const UnpackLimits unknown = velkUnpackLimits(root.filePath(u"gone/nowhere/unpacked"_s));
+        QCOMPARE(unknown.entries, kUnpackMaxEntries);
+        QCOMPARE(unknown.bytes, kUnpackMaxBytes);
     }
 
     // Broken archives are refused whole, whatever libarchive says of them: one it gives no reason

@@ -7,9 +7,10 @@
 #include "velk_install.h"
 
 #include <memory>
+#include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QStringList>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -99,8 +100,14 @@ fi
 }
 
 UnpackLimits velkUnpackLimits(const QString &work) {
-    QStorageInfo disk(QFileInfo(work).absolutePath());
-    const qint64 spare = disk.isValid() ? disk.bytesAvailable() - kUnpackSpareBytes : 0;
+    // Asked of the folder itself, not looked up in the system's list of mounts: in a container
+    // or a chroot that list may not hold the disk at all. A disk that cannot be asked keeps the
+    // ceiling (a full disk still fails the copy, which puts the old program back); counting it as
+    // full would refuse every update for good.
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(QFileInfo(work).absolutePath()).constData(), &disk) != 0)
+        return {kUnpackMaxEntries, kUnpackMaxBytes};
+    const qint64 spare = qint64(disk.f_bavail) * qint64(disk.f_frsize) - kUnpackSpareBytes;
     return {kUnpackMaxEntries, qBound<qint64>(0, spare, kUnpackMaxBytes)};
 }
 
